@@ -1,0 +1,159 @@
+#include "gamefield.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+#include <cmath>
+
+namespace {
+
+// Numbers shrink as they get longer, so every value fits its tile.
+int numberPixelSize(int value, double width)
+{
+    if (value < 128)
+        return int(width / 2);
+    if (value < 1024)
+        return int(width / 2.5);
+    if (value < 16384)
+        return int(width / 3);
+    if (value < 131072)
+        return int(width / 3.5);
+    return int(width / 4);
+}
+
+bool isNullRect(const QRectF &rect)
+{
+    return rect == QRectF();
+}
+
+} // namespace
+
+void GameField::paintEvent(QPaintEvent *)
+{
+    // Before the first resize, and on cells narrower than 12 px, nothing at all.
+    if (int(m_rects[0][0].width() / 2) < 6)
+        return;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QRadialGradient background(width() / 2, height() / 2, qMin(width(), height()));
+    background.setColorAt(0, QColor(QLatin1String("#555")));
+    background.setColorAt(0.5, QColor(QLatin1String("#444")));
+    background.setColorAt(0.75, QColor(QLatin1String("#333")));
+    background.setColorAt(1, QColor(QLatin1String("#111")));
+    painter.fillRect(0, 0, width(), height(), background);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tileColor(0));
+
+    painter.save();
+    painter.translate(m_offset);
+    painter.translate(m_nSpacing, m_nSpacing);
+    for (int r = 0; r < m_nSize; ++r) {
+        for (int c = 0; c < m_nSize; ++c)
+            painter.drawRoundedRect(m_rects[r][c], m_nSpacing, m_nSpacing, Qt::AbsoluteSize);
+    }
+    // Later layers cover earlier ones where tiles overlap.
+    for (int r = 0; r < m_nSize; ++r) {
+        for (int c = 0; c < m_nSize; ++c) {
+            const QRectF &moving = m_moveRects[r][c];
+            if (!isNullRect(moving))
+                drawTile(painter, moving, tileBrush(m_prevCells[r][c].value, moving),
+                         m_prevCells[r][c]);
+            const QRectF &resting = m_mergeRects[r][c];
+            if (!isNullRect(resting))
+                drawTile(painter, resting, m_brushes[r][c], m_cells[r][c]);
+            const QRectF &growing = m_newRects[r][c];
+            if (!isNullRect(growing))
+                drawTile(painter, growing, tileBrush(m_cells[r][c].value, growing), m_cells[r][c]);
+        }
+    }
+    painter.restore();
+
+    drawScorePanel(painter, m_pGame->score(), m_pGame->maxTile(), false);
+    drawScorePanel(painter, m_nBestScore, m_nBestTile, true);
+}
+
+// The outermost stop reaches the corners of a square tile; the darker rim
+// makes the tile look raised.
+QBrush GameField::tileBrush(int value, const QRectF &rect) const
+{
+    const QColor color = tileColor(value);
+    QRadialGradient gradient(rect.center(), rect.width() / 2 * std::sqrt(2.0));
+    gradient.setCoordinateMode(QGradient::LogicalMode);
+    gradient.setSpread(QGradient::PadSpread);
+    gradient.setColorAt(0, color.darker(110));
+    gradient.setColorAt(0.4, color);
+    gradient.setColorAt(0.9, color);
+    gradient.setColorAt(1.0, color.darker(125));
+    return QBrush(gradient);
+}
+
+void GameField::drawTile(QPainter &painter, const QRectF &rect, const QBrush &brush,
+                         const Cell &cell) const
+{
+    if (isNullRect(rect) || cell.value == 0)
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawRoundedRect(rect, m_nSpacing, m_nSpacing, Qt::AbsoluteSize);
+    // A tile early in its growth is too small to carry a number.
+    if (rect.width() < 4)
+        return;
+    painter.setPen(QPen(textColor(cell.value, cell.isNew), 2));
+    QFont font;
+    font.setPixelSize(numberPixelSize(cell.value, rect.width()));
+    painter.setFont(font);
+    painter.drawText(rect, Qt::AlignCenter, QString::number(cell.value));
+}
+
+// The picture grows from 64 px at score 0 toward the free width as the score
+// rises; larger boards need proportionally larger scores.
+void GameField::drawScorePanel(QPainter &painter, int nScore, int nTile, bool bRight) const
+{
+    double free = m_offset.x() - 2 * m_nSpacing;
+    if (free < 150)
+        return;
+    if (free > 256)
+        free = 256;
+    const int nDivisor = (m_nSize * m_nSize * m_nSize * m_nSize) / 256;
+    const double q = (nScore / 10000.0) / nDivisor;
+    const double size = 64 + (free - 64) * std::tanh(q);
+
+    const QPointF centre(bRight ? width() - m_offset.x() / 2 : m_offset.x() / 2, height() / 2);
+    const double frameSide = size + 2 * m_nSpacing;
+    const QRectF frame(centre.x() - frameSide / 2, centre.y() - frameSide / 2, frameSide,
+                       frameSide);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(frame, m_nSpacing, m_nSpacing, Qt::AbsoluteSize);
+
+    const QRectF pictureRect(centre.x() - size / 2, centre.y() - size / 2, size, size);
+    const QPixmap &picture = m_pictures.at(pictureIndex(nTile));
+    painter.drawPixmap(pictureRect, picture, QRectF(0, 0, picture.width(), picture.height()));
+
+    QFont font;
+    font.setPixelSize(30);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    painter.setFont(font);
+    painter.setPen(QPen(QColor(QLatin1String(bRight ? "DeepPink" : "Lime")), 2));
+    const QRectF scoreBox(centre.x() - 128, frame.top() - 32, 256, 32);
+    painter.drawText(scoreBox, Qt::AlignCenter, QString::number(nScore));
+
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.setPen(QPen(QColor(QLatin1String("White")), 2));
+    const QRectF tileBox(centre.x() - 128, frame.bottom(), 256, 32);
+    painter.drawText(tileBox, Qt::AlignCenter, QString::number(nTile));
+}
+
+// Picture 1 stands for tiles below 128k, and every doubling of the tile moves
+// one picture on, up to picture 16. k grows with the board.
+int GameField::pictureIndex(int nTile) const
+{
+    const int k = (m_nSize * m_nSize) / 16;
+    for (int i = 0; i <= 14; ++i) {
+        if (nTile < k * 128 * (1 << i))
+            return i;
+    }
+    return 15;
+}

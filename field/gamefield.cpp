@@ -1,0 +1,116 @@
+#include "gamefield.h"
+
+#include "outcome.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMainWindow>
+#include <QResizeEvent>
+#include <QStatusBar>
+
+GameField::GameField(int nSize, bool themeGirls, int nSpacing, QWidget *parent,
+                     Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+    , m_nSize(nSize)
+    , m_nSpacing(nSpacing)
+    , m_nOutcome(PlayOn)
+    , m_random(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()))
+    , themeGirls(themeGirls)
+{
+    m_pGame = std::make_unique<GameAlgorithm>(m_nSize);
+    // Nothing is shown until the owner restores a game or a step is taken.
+    clearCells();
+    for (int i = 1; i <= 16; ++i)
+        m_pictures.append(QPixmap(QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(i)));
+    startTimer(10, Qt::CoarseTimer);
+}
+
+GameField::~GameField() = default;
+
+void GameField::updateGame()
+{
+    const std::vector<PlacedCell> cells = m_pGame->snapshot();
+    m_nOutcome = applyStep(StepResult{cells, cells});
+}
+
+void GameField::newGame()
+{
+    m_pGame = std::make_unique<GameAlgorithm>(m_nSize);
+    m_bCanMove = true;
+    updateGame();
+    m_bWinShown = false;
+    if (auto *pWindow = qobject_cast<QMainWindow *>(mainWindow()))
+        pWindow->statusBar()->showMessage(tr("Start new game"), 3000);
+}
+
+void GameField::setBestScore(int nScore)
+{
+    m_nBestScore = nScore;
+}
+
+void GameField::setBestTile(int nTile)
+{
+    m_nBestTile = nTile;
+}
+
+void GameField::setThemeGirls(bool bThemeGirls)
+{
+    themeGirls = bThemeGirls;
+    update();
+}
+
+// Takes a step's result into the display: the resize event of the widget's
+// own size lays the new cells out and restarts the animation from frame 0.
+int GameField::applyStep(const StepResult &result)
+{
+    m_nFrame = 0;
+    const std::size_t nCells = std::size_t(m_nSize * m_nSize);
+    if (result.before.size() == nCells && result.after.size() == nCells) {
+        clearCells();
+        for (std::size_t k = 0; k < nCells; ++k) {
+            const PlacedCell &after = result.after[k];
+            const PlacedCell &before = result.before[k];
+            m_cells[after.row][after.col] = after.cell;
+            m_prevCells[before.row][before.col] = before.cell;
+        }
+    }
+    QResizeEvent resize(size(), size());
+    QCoreApplication::sendEvent(this, &resize);
+    emit fieldChanged(m_pGame->score());
+    return evaluate(result.after);
+}
+
+void GameField::takeStep(Direction direction)
+{
+    m_nOutcome = applyStep(m_pGame->step(direction));
+}
+
+void GameField::clearCells()
+{
+    for (int r = 0; r < m_nSize; ++r) {
+        for (int c = 0; c < m_nSize; ++c) {
+            m_cells[r][c] = Cell();
+            m_prevCells[r][c] = Cell();
+        }
+    }
+}
+
+// The field sits in the main window's central container.
+QWidget *GameField::mainWindow() const
+{
+    return parentWidget() ? parentWidget()->parentWidget() : nullptr;
+}
+
+void GameField::timerEvent(QTimerEvent *)
+{
+    // Every rule treats all frames from 48 on alike; holding the counter
+    // there keeps it from ever wrapping.
+    if (m_nFrame < 48)
+        ++m_nFrame;
+    animateMoves();
+    animateMerges();
+    animateNewTiles();
+    announceOutcome();
+    if (m_nFrame <= 47)
+        update();
+}
