@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""Draw all of Numbrava's pictures into resources/MainWindow/Resources/.
+
+    ./generate                         # regenerate everything in place
+    ./generate --out DIR               # write somewhere else
+    ./generate --contact-sheet X.png   # also lay everything out on one page
+
+Runs with Debian's python3 (python3-pil) and rsvg-convert (librsvg2-bin).
+The output is byte-for-byte reproducible: no random numbers without a fixed
+seed, no timestamps, no metadata chunks.
+"""
+
+import argparse
+import os
+import sys
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+
+import characters  # noqa: E402
+import felines  # noqa: E402
+import icons  # noqa: E402
+from svgkit import render  # noqa: E402
+
+DEFAULT_OUT = os.path.join(HERE, "..", "MainWindow", "Resources")
+
+
+def save_png(img, filename, mode):
+    # Pillow writes no time or text chunks unless asked, so this is stable.
+    img.convert(mode).save(filename, "PNG", optimize=True)
+
+
+def save_jpeg(img, filename):
+    img.convert("RGB").save(filename, "JPEG", quality=90, optimize=True, progressive=True)
+
+
+def write_kitties(out):
+    folder = os.path.join(out, "kitties")
+    os.makedirs(folder, exist_ok=True)
+    for number, cat in enumerate(felines.SERIES, start=1):
+        save_jpeg(render(felines.portrait(cat)), os.path.join(folder, f"{number}.jpg"))
+
+
+def write_icons(out):
+    small = icons.small_icons()
+    for size, img in small.items():
+        save_png(img, os.path.join(out, f"favicon_{size}.png"), "RGBA")
+    save_png(icons.tile(120), os.path.join(out, "T2048_pink.png"), "RGBA")
+    with open(os.path.join(out, "favicon.ico"), "wb") as f:
+        f.write(icons.favicon_ico(small))
+
+
+def write_characters(out):
+    save_png(characters.win(), os.path.join(out, "win_300.png"), "RGBA")
+    save_png(characters.lose(), os.path.join(out, "lose_300.png"), "LA")
+    save_png(characters.professor(), os.path.join(out, "help_128.png"), "LA")
+    save_png(characters.error_sign(), os.path.join(out, "error.png"), "RGBA")
+
+
+def _checker(w, h):
+    """Grey checkerboard, so transparent areas show on the contact sheet."""
+    img = Image.new("RGBA", (w, h), (255, 255, 255, 255))
+    px = img.load()
+    for y in range(h):
+        for x in range(w):
+            if (x // 8 + y // 8) % 2:
+                px[x, y] = (226, 226, 226, 255)
+    return img
+
+
+def contact_sheet(out, filename):
+    """Every picture on one page: the cats at 128 px and at 64 px (the
+    smallest the side panels show them), then icons and characters."""
+    cats = [Image.open(os.path.join(out, "kitties", f"{n}.jpg")).convert("RGBA") for n in range(1, 17)]
+    names = ["favicon_16.png", "favicon_24.png", "favicon_32.png", "T2048_pink.png",
+             "win_300.png", "lose_300.png", "help_128.png", "error.png"]
+    others = [Image.open(os.path.join(out, name)).convert("RGBA") for name in names]
+    width = max(8 * 136 + 8, 8 + sum((im.width * 4 if im.width <= 32 else im.width) + 10 for im in others))
+    sheet = Image.new("RGBA", (width, 2 * 136 + 80 + 320 + 16), (255, 255, 255, 255))
+    for i, img in enumerate(cats):
+        sheet.alpha_composite(img.resize((128, 128), Image.LANCZOS), (8 + (i % 8) * 136, 8 + (i // 8) * 136))
+        sheet.alpha_composite(img.resize((64, 64), Image.LANCZOS), (8 + i * 68, 8 + 2 * 136))
+    y = 2 * 136 + 80
+    x = 8
+    for img in others:
+        back = _checker(img.width, img.height)
+        back.alpha_composite(img)
+        sheet.alpha_composite(back, (x, y))
+        if img.width <= 32:   # also blown up 4x, to judge the pixels
+            big = back.resize((img.width * 4, img.height * 4), Image.NEAREST)
+            sheet.alpha_composite(big, (x, y + 40))
+            x += img.width * 4 + 10
+        else:
+            x += img.width + 10
+    sheet.convert("RGB").save(filename)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--out", default=DEFAULT_OUT, help="resource folder to write into")
+    parser.add_argument("--contact-sheet", metavar="PNG", help="also write an overview picture here")
+    args = parser.parse_args()
+    out = os.path.normpath(args.out)
+    os.makedirs(out, exist_ok=True)
+    write_kitties(out)
+    write_icons(out)
+    write_characters(out)
+    if args.contact_sheet:
+        contact_sheet(out, args.contact_sheet)
+
+
+if __name__ == "__main__":
+    main()
