@@ -1,0 +1,24 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFile>
+#include <QIcon>
+#include <QLocale>
+
+void configureApplication(QApplication &app, QFile &styleSheet)
+{
+    // Numbers read the same whatever the player's system locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    qDebug() << Q_FUNC_INFO << "QApplication created";
+    QApplication::setApplicationName(QStringLiteral("Numbrava"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QApplication::setOrganizationName(QStringLiteral("NumbravaApp"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MainWindow/Resources/favicon.ico")));
+    // Static initialisation registered the resources already; registering the
+    // same data again changes nothing.
+    Q_INIT_RESOURCE(numbrava);
+    styleSheet.setFileName(QStringLiteral(":/MainWindow/Resources/client.css"));
+    if (styleSheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromLatin1(styleSheet.readAll()));
+}

@@ -1,0 +1,206 @@
+#include "mainwindow.h"
+
+#include "gamefield.h"
+#include "outcome.h"
+#include "scorebar.h"
+#include "windowicon.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+    , m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("NumbravaApp"),
+                 QStringLiteral("NumbravaApp"))
+{
+    ctor();
+}
+
+MainWindow::~MainWindow()
+{
+    // The field goes first: it still paints from the board it owns.
+    m_pGameField.reset();
+}
+
+void MainWindow::ctor()
+{
+    qDebug() << Q_FUNC_INFO;
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(tr("Numbrava"));
+    setContentsMargins(0, 0, 0, 0);
+    setWindowIcon(productWindowIcon());
+
+    createMenus();
+    readCheckMarks();
+    if (pAction4x4->isChecked())
+        m_nGameSize = 4;
+    else if (pAction8x8->isChecked())
+        m_nGameSize = 8;
+    else if (pAction16x16->isChecked())
+        m_nGameSize = 16;
+    else
+        m_nGameSize = 32;
+
+    m_pCentral = new QWidget(this);
+    auto *pLayout = new QVBoxLayout(m_pCentral);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    pLayout->insertWidget(0, new ScoreBar(m_pCentral));
+    setCentralWidget(m_pCentral);
+
+    loadGame(m_nGameSize, pActionThemeGirls->isChecked());
+
+    pLayout->insertWidget(2, new QLabel(m_pCentral));
+    QLabel *pHelp = helpLabel();
+    pHelp->setObjectName(QStringLiteral("tinyHelp"));
+    pHelp->setTextFormat(Qt::RichText);
+    pHelp->setText(tr("<font color='#fd97a2'><b>Numbrava</b></font> game-play tiny help. Game "
+                      "step: keyboard arrows '<b>Left</b>', '<b>Right</b>', '<b>Up</b>', "
+                      "'<b>Down</b>' (or corresponding '<b>Mouse click-moves</b>'). New game: "
+                      "'<b>End</b>'. Exit & save: '<b>Esc</b>'"));
+    pHelp->setAlignment(Qt::AlignRight);
+}
+
+// No action groups: the slots keep the check marks exclusive themselves.
+void MainWindow::createMenus()
+{
+    auto *pMenuBar = new QMenuBar(this);
+    setMenuBar(pMenuBar);
+
+    auto addAction = [this](QMenu *pMenu, const QString &text, const QKeySequence &shortcut,
+                            bool bCheckable) {
+        QAction *pAction = pMenu->addAction(text);
+        pAction->setCheckable(bCheckable);
+        if (!shortcut.isEmpty()) {
+            pAction->setShortcut(shortcut);
+            // The keys work whichever widget of the window has the focus.
+            pAction->setShortcutContext(Qt::ApplicationShortcut);
+        }
+        return pAction;
+    };
+
+    QMenu *pMenuGame = pMenuBar->addMenu(tr("Game"));
+    pAction4x4 = addAction(pMenuGame, tr("Game 4x4, target %1").arg(targetValue(4)),
+                           QKeySequence(QStringLiteral("4")), true);
+    pAction8x8 = addAction(pMenuGame, tr("Game 8x8, target %1").arg(targetValue(8)),
+                           QKeySequence(QStringLiteral("8")), true);
+    pAction16x16 = addAction(pMenuGame, tr("Game 16x16, target %1").arg(targetValue(16)),
+                             QKeySequence(QStringLiteral("6")), true);
+    pActionNewGame = addAction(pMenuGame, tr("New game"), QKeySequence(Qt::Key_End), false);
+    connect(pAction4x4, SIGNAL(triggered(bool)), this, SLOT(onTriggered4x4(bool)));
+    connect(pAction8x8, SIGNAL(triggered(bool)), this, SLOT(onTriggered8x8(bool)));
+    connect(pAction16x16, SIGNAL(triggered(bool)), this, SLOT(onTriggered16x16(bool)));
+    connect(pActionNewGame, SIGNAL(triggered()), this, SLOT(onTriggeredNewGame()));
+
+    QMenu *pMenuColors = pMenuBar->addMenu(tr("Colors"));
+    pActionThemeGirls = addAction(pMenuColors, tr("Colors 'Professional'"),
+                                  QKeySequence(QStringLiteral("g")), true);
+    pActionThemeClassic =
+        addAction(pMenuColors, tr("Colors 'Classic'"), QKeySequence(QStringLiteral("c")), true);
+    connect(pActionThemeGirls, SIGNAL(triggered(bool)), this, SLOT(onTriggeredThemeGirls(bool)));
+    connect(pActionThemeClassic, SIGNAL(triggered(bool)), this,
+            SLOT(onTriggeredThemeClassic(bool)));
+
+    QMenu *pMenuHelp = pMenuBar->addMenu(tr("Help"));
+    pActionHelp = addAction(pMenuHelp, tr("Game rules"), QKeySequence(), false);
+    pActionAbout = addAction(pMenuHelp, tr("About"), QKeySequence(), false);
+    connect(pActionHelp, SIGNAL(triggered()), this, SLOT(onTriggeredHelp()));
+    connect(pActionAbout, SIGNAL(triggered()), this, SLOT(onTriggeredAbout()));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    saveGame();
+    event->accept();
+}
+
+void MainWindow::onTriggered4x4(bool)
+{
+    switchGameSize(pAction4x4, 4);
+}
+
+void MainWindow::onTriggered8x8(bool)
+{
+    switchGameSize(pAction8x8, 8);
+}
+
+void MainWindow::onTriggered16x16(bool)
+{
+    switchGameSize(pAction16x16, 16);
+}
+
+// The old size's game is saved while m_nGameSize still names it; choosing the
+// current size again saves and reloads it into a new field.
+void MainWindow::switchGameSize(QAction *pChecked, int nSize)
+{
+    for (QAction *pAction : {pAction4x4, pAction8x8, pAction16x16})
+        pAction->setChecked(pAction == pChecked);
+    saveGame();
+    m_nGameSize = nSize;
+    loadGame(m_nGameSize, pActionThemeGirls->isChecked());
+}
+
+void MainWindow::onTriggeredNewGame()
+{
+    m_pGameField->newGame();
+}
+
+void MainWindow::onTriggeredExit()
+{
+    close();
+}
+
+void MainWindow::onTriggeredThemeGirls(bool)
+{
+    switchTheme(true);
+}
+
+void MainWindow::onTriggeredThemeClassic(bool)
+{
+    switchTheme(false);
+}
+
+void MainWindow::switchTheme(bool bThemeGirls)
+{
+    pActionThemeGirls->setChecked(bThemeGirls);
+    pActionThemeClassic->setChecked(!bThemeGirls);
+    m_pGameField->setThemeGirls(bThemeGirls);
+    saveGame();
+    // The resting tiles take their brushes from the animation tick; one more
+    // repaint shows them in the new colours too.
+    QTimer::singleShot(100, this, SLOT(tmUpd()));
+}
+
+void MainWindow::onFieldChanged(int nScore)
+{
+    scoreBar()->lineEditScore()->setText(QString::number(nScore));
+    saveGame();
+}
+
+void MainWindow::onShowWindowTopLevel()
+{
+    activateWindow();
+    raise();
+}
+
+void MainWindow::tmUpd()
+{
+    m_pGameField->update();
+    m_pGameField->parentWidget()->update();
+}
+
+ScoreBar *MainWindow::scoreBar() const
+{
+    return qobject_cast<ScoreBar *>(m_pCentral->layout()->itemAt(0)->widget());
+}
+
+QLabel *MainWindow::helpLabel() const
+{
+    return qobject_cast<QLabel *>(m_pCentral->layout()->itemAt(2)->widget());
+}

@@ -1,0 +1,78 @@
+#ifndef NUMBRAVA_MAINWINDOW_H
+#define NUMBRAVA_MAINWINDOW_H
+
+#include <QMainWindow>
+#include <QSettings>
+
+#include <memory>
+
+class GameField;
+class QAction;
+class QLabel;
+class ScoreBar;
+
+// The program's only top-level window: menus, the score bar, the game field
+// of the current board size, a one-line help and the saved games of every
+// size.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~MainWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+    // The guarded parts of loading and saving a game; a failure in them shows
+    // an error box instead of ending the program.
+    virtual void readSavedGame(int nSize);
+    virtual void writeSavedGame();
+
+protected slots:
+    void onTriggered4x4(bool);
+    void onTriggered8x8(bool);
+    void onTriggered16x16(bool);
+    void onTriggeredNewGame();
+    void onTriggeredHelp();
+    void onTriggeredAbout();
+    void onTriggeredExit();
+    void onTriggeredThemeGirls(bool);
+    void onTriggeredThemeClassic(bool);
+    void onFieldChanged(int nScore);
+    void onShowWindowTopLevel();
+    void tmUpd();
+
+private:
+    void ctor();
+    void createMenus();
+    void readCheckMarks();
+    void switchGameSize(QAction *pChecked, int nSize);
+    void switchTheme(bool bThemeGirls);
+
+    void loadGame(int nSize, bool themeGirls);
+    void saveGame();
+    void placeNewField(int nSize, bool themeGirls);
+    void showErrorBox(const QString &text, const QString &informativeText);
+    static int spacingForSize(int nSize);
+
+    ScoreBar *scoreBar() const;
+    QLabel *helpLabel() const;
+
+    QSettings m_settings;
+    int m_nGameSize = 4;
+    QWidget *m_pCentral = nullptr;
+    std::unique_ptr<GameField> m_pGameField;
+    QAction *pAction4x4 = nullptr;
+    QAction *pAction8x8 = nullptr;
+    QAction *pAction16x16 = nullptr;
+    QAction *pActionNewGame = nullptr;
+    QAction *pActionHelp = nullptr;
+    QAction *pActionAbout = nullptr;
+    QAction *pActionThemeGirls = nullptr;
+    QAction *pActionThemeClassic = nullptr;
+    int m_nBestTile = 0;
+};
+
+#endif // NUMBRAVA_MAINWINDOW_H
