@@ -116,7 +116,8 @@ void GameAlgorithm::mergePair(Cell &target, Cell &source)
 void GameAlgorithm::addToScore(int nPoints)
 {
     // A score read from an edited settings file may already be near the top.
-    m_nScore = nPoints > INT_MAX - m_nScore ? INT_MAX : m_nScore + nPoints;
+    const long long sum = static_cast<long long>(m_nScore) + nPoints;
+    m_nScore = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
 }
 
 // Tiles nearer the destination edge move first, so tiles keep their order

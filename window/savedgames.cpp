@@ -21,10 +21,14 @@ QString boardKey(int nSize, const char *suffix = "")
     return QStringLiteral("GameAlgorithm%1x%1").arg(nSize) + QLatin1String(suffix);
 }
 
-// Scores and tiles can only be negative in an edited file; they count as 0.
+// Scores and tiles that play cannot make (negative, or past the int range,
+// which a plain conversion would wrap) can only come from an edited file;
+// they count as 0.
 int readCount(const QSettings &settings, const QString &key)
 {
-    return qMax(0, settings.value(key, 0).toInt());
+    bool bOk = false;
+    const int nValue = settings.value(key, 0).toString().toInt(&bOk, 10);
+    return bOk && nValue > 0 ? nValue : 0;
 }
 
 } // namespace

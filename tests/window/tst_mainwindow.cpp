@@ -1,0 +1,268 @@
+#include "windowfixture.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+const char *const sizeTexts[] = {"Game 4x4, target 2048", "Game 8x8, target 8192",
+                                 "Game 16x16, target 32768"};
+const char *const themeTexts[] = {"Colors 'Professional'", "Colors 'Classic'"};
+
+int checkedCount(const MainWindow &window, std::initializer_list<const char *> texts)
+{
+    int nChecked = 0;
+    for (const char *text : texts)
+        nChecked += findAction(window, QLatin1String(text))->isChecked() ? 1 : 0;
+    return nChecked;
+}
+
+// Remembers when the watched widget was painted.
+class PaintLog : public QObject
+{
+public:
+    explicit PaintLog(QWidget *pWidget) { pWidget->installEventFilter(this); }
+
+    QList<qint64> paints; // milliseconds since the clock started
+    QElapsedTimer clock;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            paints.append(clock.elapsed());
+        return false;
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menusAndActions();
+    void centralStack();
+    void exclusiveCheckMarks_data();
+    void exclusiveCheckMarks();
+    void keysWorkWhicheverWidgetHasFocus();
+    void newGameStartsFreshBoard();
+    void themeChangeRepaintsNowAndLater();
+    void fieldReportShowsScoreAndSaves();
+    void closingSaves();
+};
+
+void TestMainWindow::menusAndActions()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Numbrava"));
+    QCOMPARE(window.objectName(), QStringLiteral("mainWindow"));
+    QCOMPARE(window.windowIcon().availableSizes().size(), 8);
+
+    QStringList menus;
+    for (QAction *pMenu : window.menuBar()->actions())
+        menus << pMenu->text();
+    QCOMPARE(
+        menus,
+        (QStringList{QStringLiteral("Game"), QStringLiteral("Colors"), QStringLiteral("Help")}));
+
+    const struct
+    {
+        const char *text;
+        QKeySequence shortcut;
+        bool bCheckable;
+    } expected[] = {
+        {"Game 4x4, target 2048", QKeySequence(Qt::Key_4), true},
+        {"Game 8x8, target 8192", QKeySequence(Qt::Key_8), true},
+        {"Game 16x16, target 32768", QKeySequence(Qt::Key_6), true},
+        {"New game", QKeySequence(Qt::Key_End), false},
+        {"Colors 'Professional'", QKeySequence(Qt::Key_G), true},
+        {"Colors 'Classic'", QKeySequence(Qt::Key_C), true},
+        {"Game rules", QKeySequence(), false},
+        {"About", QKeySequence(), false},
+    };
+    QStringList texts;
+    for (QAction *pMenu : window.menuBar()->actions()) {
+        for (QAction *pAction : pMenu->menu()->actions()) {
+            QVERIFY(!pAction->isSeparator());
+            texts << pAction->text();
+        }
+    }
+    QCOMPARE(texts.size(), 8);
+    for (const auto &action : expected) {
+        QAction *pAction = findAction(window, QLatin1String(action.text));
+        QVERIFY2(pAction, action.text);
+        QCOMPARE(pAction->shortcut(), action.shortcut);
+        QCOMPARE(pAction->isCheckable(), action.bCheckable);
+        QVERIFY(!pAction->actionGroup());
+        if (!action.shortcut.isEmpty())
+            QCOMPARE(pAction->shortcutContext(), Qt::ApplicationShortcut);
+    }
+}
+
+void TestMainWindow::centralStack()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    QLayout *pLayout = window.centralWidget()->layout();
+    QVERIFY(qobject_cast<QVBoxLayout *>(pLayout));
+    QCOMPARE(pLayout->count(), 3);
+    QCOMPARE(pLayout->spacing(), 0);
+    QCOMPARE(pLayout->contentsMargins(), QMargins());
+    QVERIFY(qobject_cast<ScoreBar *>(pLayout->itemAt(0)->widget()));
+
+    auto *pField = qobject_cast<GameField *>(pLayout->itemAt(1)->widget());
+    QVERIFY(pField);
+    QCOMPARE(pField->objectName(), QStringLiteral("centralWidget"));
+    QCOMPARE(pField->minimumSize(), QSize(500, 500));
+    QCOMPARE(pField->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(pField->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+
+    auto *pHelp = qobject_cast<QLabel *>(pLayout->itemAt(2)->widget());
+    QVERIFY(pHelp);
+    QCOMPARE(pHelp->objectName(), QStringLiteral("tinyHelp"));
+    QCOMPARE(pHelp->textFormat(), Qt::RichText);
+    QCOMPARE(pHelp->alignment(), Qt::AlignRight);
+    QCOMPARE(pHelp->text(),
+             QStringLiteral("<font color='#fd97a2'><b>Numbrava</b></font> game-play tiny help. "
+                            "Game step: keyboard arrows '<b>Left</b>', '<b>Right</b>', "
+                            "'<b>Up</b>', '<b>Down</b>' (or corresponding '<b>Mouse "
+                            "click-moves</b>'). New game: '<b>End</b>'. Exit & save: "
+                            "'<b>Esc</b>'"));
+
+    // A size switch puts the new field in the same place.
+    findAction(window, QStringLiteral("Game 8x8, target 8192"))->trigger();
+    QCOMPARE(pLayout->count(), 3);
+    QCOMPARE(qobject_cast<GameField *>(pLayout->itemAt(1)->widget()), fieldOf(window));
+    QVERIFY(qobject_cast<QLabel *>(pLayout->itemAt(2)->widget()));
+}
+
+void TestMainWindow::exclusiveCheckMarks_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *text : sizeTexts)
+        QTest::newRow(text) << QString::fromLatin1(text);
+    for (const char *text : themeTexts)
+        QTest::newRow(text) << QString::fromLatin1(text);
+}
+
+void TestMainWindow::exclusiveCheckMarks()
+{
+    QFETCH(QString, action);
+    SettingsSandbox sandbox;
+    MainWindow window;
+    // Twice: the second time the item is already checked, so triggering
+    // unchecks it for a moment and the slot checks it again.
+    for (int i = 0; i < 2; ++i) {
+        findAction(window, action)->trigger();
+        QVERIFY(findAction(window, action)->isChecked());
+        QCOMPARE(checkedCount(window, {sizeTexts[0], sizeTexts[1], sizeTexts[2]}), 1);
+        QCOMPARE(checkedCount(window, {themeTexts[0], themeTexts[1]}), 1);
+    }
+}
+
+void TestMainWindow::keysWorkWhicheverWidgetHasFocus()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const struct
+    {
+        Qt::Key key;
+        int nSize;
+        bool bThemeGirls;
+    } presses[] = {
+        {Qt::Key_8, 8, true},  {Qt::Key_6, 16, true}, {Qt::Key_C, 16, false},
+        {Qt::Key_4, 4, false}, {Qt::Key_G, 4, true},
+    };
+    for (const auto &press : presses) {
+        // Keys go to the score field, not to the game field.
+        QLineEdit *pScore = scoreBarOf(window)->lineEditScore();
+        pScore->setFocus();
+        QTest::keyClick(pScore, press.key);
+        QCOMPARE(fieldOf(window)->game()->size(), press.nSize);
+        QCOMPARE(findAction(window, QLatin1String(themeTexts[0]))->isChecked(), press.bThemeGirls);
+        QCOMPARE(findAction(window, QLatin1String(themeTexts[1]))->isChecked(), !press.bThemeGirls);
+        // A newly loaded field takes the focus for the arrow keys.
+        const bool bSizeKey = press.key != Qt::Key_C && press.key != Qt::Key_G;
+        QTRY_COMPARE(QApplication::focusWidget() == fieldOf(window), bSizeKey);
+    }
+}
+
+void TestMainWindow::newGameStartsFreshBoard()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(fieldOf(window), i % 2 == 0 ? Qt::Key_Left : Qt::Key_Down);
+    QVERIFY(fieldOf(window)->game()->score() > 0);
+
+    QTest::keyClick(fieldOf(window), Qt::Key_End);
+
+    QCOMPARE(fieldOf(window)->game()->score(), 0);
+    QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QStringLiteral("0"));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Start new game"));
+    // The fresh game is saved at once.
+    QCOMPARE(sandbox.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
+             fieldOf(window)->game()->toText());
+}
+
+void TestMainWindow::themeChangeRepaintsNowAndLater()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintLog log(fieldOf(window));
+    log.clock.start();
+    // Let the opening animation run out: then only the theme change paints.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.paints.isEmpty() && log.clock.elapsed() - log.paints.last() > 200,
+                             5000);
+
+    log.paints.clear();
+    log.clock.restart();
+    findAction(window, QStringLiteral("Colors 'Classic'"))->trigger();
+
+    QTRY_VERIFY(!log.paints.isEmpty());
+    QVERIFY(log.paints.first() < 90);
+    QTRY_VERIFY(log.paints.last() >= 100);
+    QVERIFY(!fieldOf(window)->grab().isNull());
+}
+
+void TestMainWindow::fieldReportShowsScoreAndSaves()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    QVERIFY(QMetaObject::invokeMethod(&window, "onFieldChanged", Q_ARG(int, 1234)));
+    QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QStringLiteral("1234"));
+    QCOMPARE(scoreBarOf(window)->lineEditBest()->text(), QStringLiteral("1234"));
+    auto store = sandbox.store();
+    QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4score")).toInt(), 1234);
+    QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4best")).toInt(), 1234);
+}
+
+void TestMainWindow::closingSaves()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The field's own Esc closes the window, which saves.
+    QTest::keyClick(fieldOf(window), Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(sandbox.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
+             fieldOf(window)->game()->toText());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,346 @@
+#include "boardfixture.h"
+#include "constanttexts.h"
+#include "windowfixture.h"
+
+#include <QStatusBar>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+// A window whose guarded reading or writing fails, as a broken store or an
+// exhausted memory would make it fail.
+class FailingWindow : public MainWindow
+{
+public:
+    bool bFailReading = false;
+    bool bFailWriting = false;
+
+protected:
+    void readSavedGame(int nSize) override
+    {
+        if (bFailReading)
+            throw std::runtime_error("unreadable board");
+        MainWindow::readSavedGame(nSize);
+    }
+    void writeSavedGame() override
+    {
+        if (bFailWriting)
+            throw std::runtime_error("disk gone");
+        MainWindow::writeSavedGame();
+    }
+};
+
+void storeGame(const SettingsSandbox &sandbox, int nSize, const QString &board, int nScore,
+               int nBest, int nBestTile)
+{
+    auto store = sandbox.store();
+    store->beginGroup(QStringLiteral("GameAlgorithm"));
+    const QString key = QStringLiteral("GameAlgorithm%1x%1").arg(nSize);
+    store->setValue(key, board);
+    store->setValue(key + QStringLiteral("score"), nScore);
+    store->setValue(key + QStringLiteral("best"), nBest);
+    store->setValue(key + QStringLiteral("btile"), nBestTile);
+    store->endGroup();
+}
+
+int tileCount(const GameAlgorithm &game)
+{
+    int nTiles = 0;
+    for (int v : valuesOf(game))
+        nTiles += v != 0 ? 1 : 0;
+    return nTiles;
+}
+
+} // namespace
+
+class TestSavedGames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyStoreStartsFourByFourAndFirstSaveWritesEveryKey();
+    void switchingSizesKeepsEveryGame();
+    void switchMessageNamesTheSize();
+    void invalidStoredBoard_data();
+    void invalidStoredBoard();
+    void bestFollowsScoreAtNextSave();
+    void bestTileFollowsBoard();
+    void editedNumbersNeverOverflow();
+    void noCheckedSizePlaysSizeThirtyTwo();
+    void themeSwitchSavesEverything();
+    void unreadableGameRecoversWithNewGame();
+    void unwritableGameReportsAndStillSavesCheckMarks();
+};
+
+void TestSavedGames::emptyStoreStartsFourByFourAndFirstSaveWritesEveryKey()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+
+    QVERIFY(findAction(window, QStringLiteral("Game 4x4, target 2048"))->isChecked());
+    QVERIFY(!findAction(window, QStringLiteral("Game 8x8, target 8192"))->isChecked());
+    QVERIFY(!findAction(window, QStringLiteral("Game 16x16, target 32768"))->isChecked());
+    QVERIFY(findAction(window, QStringLiteral("Colors 'Professional'"))->isChecked());
+    QVERIFY(!findAction(window, QStringLiteral("Colors 'Classic'"))->isChecked());
+    QCOMPARE(fieldOf(window)->game()->size(), 4);
+    QCOMPARE(tileCount(*fieldOf(window)->game()), 2);
+    QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QStringLiteral("0"));
+    QCOMPARE(scoreBarOf(window)->lineEditBest()->text(), QStringLiteral("0"));
+    // Loading alone writes nothing.
+    QVERIFY(!QFile::exists(sandbox.iniPath()));
+
+    window.close();
+
+    auto store = sandbox.store();
+    QCOMPARE(store->childGroups(),
+             (QStringList{QStringLiteral("GameAlgorithm"), QStringLiteral("MainWindow")}));
+    store->beginGroup(QStringLiteral("MainWindow"));
+    QCOMPARE(
+        store->childKeys(),
+        (QStringList{QStringLiteral("pAction16x16Checked"), QStringLiteral("pAction4x4Checked"),
+                     QStringLiteral("pAction8x8Checked"), QStringLiteral("pActionThemeClassic"),
+                     QStringLiteral("pActionThemeGirls")}));
+    QCOMPARE(store->value(QStringLiteral("pAction4x4Checked")).toBool(), true);
+    QCOMPARE(store->value(QStringLiteral("pActionThemeClassic")).toBool(), false);
+    store->endGroup();
+    store->beginGroup(QStringLiteral("GameAlgorithm"));
+    QCOMPARE(store->childKeys(),
+             (QStringList{
+                 QStringLiteral("GameAlgorithm4x4"), QStringLiteral("GameAlgorithm4x4best"),
+                 QStringLiteral("GameAlgorithm4x4btile"), QStringLiteral("GameAlgorithm4x4score"),
+                 QStringLiteral("GameAlgorithm4x4tile")}));
+    const QString board = store->value(QStringLiteral("GameAlgorithm4x4")).toString();
+    QCOMPARE(board, fieldOf(window)->game()->toText());
+    QCOMPARE(board.split(QLatin1Char(' ')).size(), 17);
+    QVERIFY(board.startsWith(QStringLiteral("4 ")));
+    QCOMPARE(store->value(QStringLiteral("GameAlgorithm4x4tile")).toInt(),
+             fieldOf(window)->game()->maxTile());
+}
+
+void TestSavedGames::switchingSizesKeepsEveryGame()
+{
+    SettingsSandbox sandbox;
+    storeGame(sandbox, 4, boardText(4, {2, 2, 4, 8, 0, 0, 0, 64}), 120, 300, 128);
+    MainWindow window;
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left})
+        QTest::keyClick(fieldOf(window), key);
+    const QString board = fieldOf(window)->game()->toText();
+    const int nScore = fieldOf(window)->game()->score();
+    QVERIFY(nScore > 120);
+    QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QString::number(nScore));
+
+    findAction(window, QStringLiteral("Game 8x8, target 8192"))->trigger();
+    QCOMPARE(fieldOf(window)->game()->size(), 8);
+    QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QStringLiteral("0"));
+    QTest::keyClick(fieldOf(window), Qt::Key_Down);
+
+    findAction(window, QStringLiteral("Game 4x4, target 2048"))->trigger();
+    QCOMPARE(fieldOf(window)->game()->size(), 4);
+    QCOMPARE(fieldOf(window)->game()->toText(), board);
+    QCOMPARE(fieldOf(window)->game()->score(), nScore);
+    QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QString::number(nScore));
+    QCOMPARE(scoreBarOf(window)->lineEditBest()->text(), QString::number(qMax(300, nScore)));
+    window.close();
+    QCOMPARE(sandbox.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4btile")).toInt(),
+             128);
+}
+
+void TestSavedGames::switchMessageNamesTheSize()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Switch to game 4x4 (auto-save ok)"));
+    findAction(window, QStringLiteral("Game 16x16, target 32768"))->trigger();
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Switch to game 16x16 (auto-save ok)"));
+    QCOMPARE(fieldOf(window)->game()->size(), 16);
+    QCOMPARE(tileCount(*fieldOf(window)->game()), 32);
+}
+
+void TestSavedGames::invalidStoredBoard_data()
+{
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<std::vector<int>>("restored"); // empty: a new board
+
+    QStringList fifteen = boardText(4, {2, 4}).split(QLatin1Char(' '));
+    fifteen.removeLast();
+    QStringList unreadable = boardText(4, {2, 4, 8, 16}).split(QLatin1Char(' '));
+    unreadable[3] = QStringLiteral("eight");
+
+    QTest::newRow("15 numbers") << fifteen.join(QLatin1Char(' ')) << std::vector<int>();
+    QTest::newRow("another size") << boardText(8, {2, 4, 8}) << std::vector<int>();
+    QTest::newRow("size 32") << QStringLiteral("32 2 4") << std::vector<int>();
+    QTest::newRow("a cell not a number")
+        << unreadable.join(QLatin1Char(' '))
+        << std::vector<int>{2, 4, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+}
+
+void TestSavedGames::invalidStoredBoard()
+{
+    QFETCH(QString, board);
+    QFETCH(std::vector<int>, restored);
+    SettingsSandbox sandbox;
+    storeGame(sandbox, 4, board, 500, 300, 64);
+
+    MainWindow window;
+
+    const GameAlgorithm &game = *fieldOf(window)->game();
+    QCOMPARE(game.size(), 4);
+    if (restored.empty())
+        QCOMPARE(tileCount(game), 2);
+    else
+        QCOMPARE(valuesOf(game), restored);
+    // The rest of the saved game is restored all the same.
+    QCOMPARE(game.score(), 500);
+    QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QStringLiteral("500"));
+    QCOMPARE(scoreBarOf(window)->lineEditBest()->text(), QStringLiteral("300"));
+}
+
+void TestSavedGames::bestFollowsScoreAtNextSave()
+{
+    SettingsSandbox sandbox;
+    storeGame(sandbox, 4, boardText(4, {2}), 500, 300, 4);
+    MainWindow window;
+    QCOMPARE(scoreBarOf(window)->lineEditBest()->text(), QStringLiteral("300"));
+
+    window.close();
+
+    QCOMPARE(scoreBarOf(window)->lineEditBest()->text(), QStringLiteral("500"));
+    auto store = sandbox.store();
+    QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4best")).toInt(), 500);
+    QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4score")).toInt(), 500);
+    QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4btile")).toInt(), 4);
+}
+
+void TestSavedGames::bestTileFollowsBoard()
+{
+    SettingsSandbox sandbox;
+    storeGame(sandbox, 4, boardText(4, {256, 2}), 10, 20, 128);
+    MainWindow window;
+    window.close();
+    QCOMPARE(sandbox.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4btile")).toInt(),
+             256);
+}
+
+void TestSavedGames::editedNumbersNeverOverflow()
+{
+    SettingsSandbox sandbox;
+    storeGame(sandbox, 4, boardText(4, {1 << 29, 1 << 29}), 2147483640, -7, -64);
+    {
+        auto store = sandbox.store();
+        store->setValue(QStringLiteral("GameAlgorithm/GameAlgorithm8x8score"),
+                        QStringLiteral("99999999999"));
+    }
+    MainWindow window;
+    QCOMPARE(scoreBarOf(window)->lineEditBest()->text(), QStringLiteral("0"));
+
+    QTest::keyClick(fieldOf(window), Qt::Key_Left);
+    QCOMPARE(fieldOf(window)->game()->score(), 2147483647);
+    QCOMPARE(scoreBarOf(window)->lineEditBest()->text(), QStringLiteral("2147483647"));
+
+    findAction(window, QStringLiteral("Game 8x8, target 8192"))->trigger();
+    QCOMPARE(fieldOf(window)->game()->score(), 0);
+}
+
+void TestSavedGames::noCheckedSizePlaysSizeThirtyTwo()
+{
+    SettingsSandbox sandbox;
+    {
+        auto store = sandbox.store();
+        store->setValue(QStringLiteral("MainWindow/pAction4x4Checked"), false);
+    }
+    storeGame(sandbox, 32, QStringLiteral("32 2 2"), 40, 90, 8);
+
+    MainWindow window;
+    QCOMPARE(fieldOf(window)->game()->size(), 32);
+    QCOMPARE(tileCount(*fieldOf(window)->game()), 128);
+    QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QStringLiteral("40"));
+    for (const char *text :
+         {"Game 4x4, target 2048", "Game 8x8, target 8192", "Game 16x16, target 32768"})
+        QVERIFY(!findAction(window, QLatin1String(text))->isChecked());
+
+    window.close();
+    auto store = sandbox.store();
+    QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm32x32")).toString(),
+             fieldOf(window)->game()->toText());
+    QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm32x32best")).toInt(), 90);
+}
+
+void TestSavedGames::themeSwitchSavesEverything()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    findAction(window, QStringLiteral("Colors 'Classic'"))->trigger();
+
+    auto store = sandbox.store();
+    QCOMPARE(store->value(QStringLiteral("MainWindow/pActionThemeClassic")).toBool(), true);
+    QCOMPARE(store->value(QStringLiteral("MainWindow/pActionThemeGirls")).toBool(), false);
+    QCOMPARE(store->value(QStringLiteral("MainWindow/pAction4x4Checked")).toBool(), true);
+    QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
+             fieldOf(window)->game()->toText());
+}
+
+void TestSavedGames::unreadableGameRecoversWithNewGame()
+{
+    SettingsSandbox sandbox;
+    storeGame(sandbox, 8, boardText(8, {2, 4, 8}), 700, 900, 16);
+    FailingWindow window;
+    BoxCloser closer;
+    window.bFailReading = true;
+
+    findAction(window, QStringLiteral("Game 8x8, target 8192"))->trigger();
+
+    QCOMPARE(closer.boxes.size(), 1);
+    const SeenBox &box = closer.boxes.first();
+    QCOMPARE(box.title, QStringLiteral("Error - Numbrava"));
+    QCOMPARE(box.text,
+             QStringLiteral("<font color='#fd97a2'><b>Numbrava</b></font><br/>has "
+                            "detected corrupted game settings:<br/>unreadable board."));
+    QCOMPARE(box.informativeText,
+             QStringLiteral("<small>Do you try to cheat on your score or game state?<br/>If "
+                            "not, report this bug to ") +
+                 supportEmailFirst + QStringLiteral(" or ") + supportEmailSecond +
+                 QStringLiteral(".</small>"));
+    QCOMPARE(box.nButtons, 1);
+    QCOMPARE(box.iconPixmap.size(), QSize(100, 100));
+
+    QCOMPARE(fieldOf(window)->game()->size(), 8);
+    QCOMPARE(tileCount(*fieldOf(window)->game()), 8);
+    QCOMPARE(fieldOf(window)->game()->score(), 0);
+    QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QStringLiteral("0"));
+    QCOMPARE(scoreBarOf(window)->lineEditBest()->text(), QStringLiteral("0"));
+    QCOMPARE(window.findChildren<GameField *>().size(), 1);
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Switch to game 8x8 (auto-save ok)"));
+    // The store is left alone until the next save.
+    QCOMPARE(sandbox.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm8x8score")).toInt(),
+             700);
+}
+
+void TestSavedGames::unwritableGameReportsAndStillSavesCheckMarks()
+{
+    SettingsSandbox sandbox;
+    FailingWindow window;
+    BoxCloser closer;
+    window.bFailWriting = true;
+
+    findAction(window, QStringLiteral("Colors 'Classic'"))->trigger();
+
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes.first().title, QStringLiteral("Error - Numbrava"));
+    QCOMPARE(closer.boxes.first().text,
+             QStringLiteral("<font color='#fd97a2'><b>Numbrava</b></font><br/>has detected "
+                            "internal error:<br/>disk gone."));
+    QCOMPARE(closer.boxes.first().informativeText,
+             QStringLiteral("<small>Report this bug to ") + supportEmailInternal +
+                 QStringLiteral(".</small>"));
+    auto store = sandbox.store();
+    QCOMPARE(store->value(QStringLiteral("MainWindow/pActionThemeClassic")).toBool(), true);
+    QVERIFY(!store->contains(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")));
+}
+
+QTEST_MAIN(TestSavedGames)
+#include "tst_savedgames.moc"
