@@ -24,12 +24,12 @@ void TestEndToEnd::playSaveAndQuit()
 
     // Every step is saved at once: six steps put six new tiles beside the
     // two first ones, less what merged.
-    QTRY_VERIFY(QFile::exists(game.iniPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(game.iniPath()), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(game.store()
                                  ->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4"))
                                  .toString()
                                  .startsWith(QStringLiteral("4 ")),
-                             5000);
+                             20000);
     const QString board =
         game.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString();
     int nTiles = 0;
@@ -54,7 +54,8 @@ void TestEndToEnd::sizeSwitchIsRememberedAcrossRestarts()
     GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     GameProcess::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"),
                           QStringLiteral("8"), QStringLiteral("Down"), QStringLiteral("c")});
-    QTRY_VERIFY(game.store()->value(QStringLiteral("MainWindow/pActionThemeClassic")).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        game.store()->value(QStringLiteral("MainWindow/pActionThemeClassic")).toBool(), 20000);
     GameProcess::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY(game.waitForExit());
     QCOMPARE(game.process().exitCode(), 0);

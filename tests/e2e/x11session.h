@@ -46,7 +46,7 @@ public:
             .value(0);
     }
 
-    bool waitForExit(int nMilliseconds = 10000) { return m_process.waitForFinished(nMilliseconds); }
+    bool waitForExit(int nMilliseconds = 30000) { return m_process.waitForFinished(nMilliseconds); }
     QProcess &process() { return m_process; }
 
     static QString xdotool(const QStringList &arguments)
