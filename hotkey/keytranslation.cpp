@@ -1,6 +1,6 @@
 #include "keytranslation.h"
 
-quint32 toNativeKey(Qt::Key key)
+quint32 toNativeKey(int key)
 {
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
         return key;

@@ -53,9 +53,10 @@ constexpr quint32 Shift = 0x0004;
 constexpr quint32 Win = 0x0008;
 } // namespace ModFlag
 
-// The virtual-key code of a Qt key, or 0 for a key without one. A key that
-// still carries the keypad or group-switch bit has none.
-quint32 toNativeKey(Qt::Key key);
+// The virtual-key code of a Qt::Key value, or 0 for a key without one. A key
+// that still carries the keypad or group-switch bit has none; such a value is
+// no Qt::Key enumerator, hence the int.
+quint32 toNativeKey(int key);
 
 // The MOD_ flags of the Shift, Control, Alt and Meta bits; other bits are
 // ignored.

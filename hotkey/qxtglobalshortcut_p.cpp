@@ -47,7 +47,7 @@ QxtGlobalShortcutPrivate::~QxtGlobalShortcutPrivate()
 
 QKeySequence QxtGlobalShortcutPrivate::sequence() const
 {
-    return QKeySequence(int(key) | int(modifiers));
+    return QKeySequence(key | int(modifiers));
 }
 
 bool QxtGlobalShortcutPrivate::bindSequence(const QKeySequence &shortcut)
@@ -56,7 +56,7 @@ bool QxtGlobalShortcutPrivate::bindSequence(const QKeySequence &shortcut)
         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     // Only the first key of a multi-key sequence is bound.
     const int keyCode = shortcut.isEmpty() ? 0 : shortcut[0];
-    key = Qt::Key(keyCode & ~allMods);
+    key = keyCode & ~allMods;
     modifiers = Qt::KeyboardModifiers(keyCode & allMods);
 
     const NativePair pair(toNativeKey(key), toNativeModifiers(modifiers));
@@ -83,7 +83,7 @@ bool QxtGlobalShortcutPrivate::releaseSequence()
         qWarning() << "QxtGlobalShortcut failed to unregister:"
                    << sequence().toString(QKeySequence::PortableText);
     }
-    key = Qt::Key(0);
+    key = 0;
     modifiers = Qt::KeyboardModifiers();
     return ok;
 }

@@ -32,9 +32,10 @@ public:
     ~QxtGlobalShortcutPrivate() override;
 
     bool enabled = true;
-    // The bound key without Shift, Control, Alt and Meta; 0 while no binding
-    // attempt is outstanding, accepted or not.
-    Qt::Key key = Qt::Key(0);
+    // The bound Qt::Key value without Shift, Control, Alt and Meta; 0 while no
+    // binding attempt is outstanding, accepted or not. An int, because it keeps
+    // the keypad and group-switch bits, which no Qt::Key enumerator has.
+    int key = 0;
     Qt::KeyboardModifiers modifiers;
 
     // The one-key sequence of key and modifiers.

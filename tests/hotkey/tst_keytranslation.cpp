@@ -87,7 +87,7 @@ void TestKeyTranslation::nativeKey()
 {
     QFETCH(int, key);
     QFETCH(quint32, nativeKey);
-    QCOMPARE(toNativeKey(Qt::Key(key)), nativeKey);
+    QCOMPARE(toNativeKey(key), nativeKey);
 }
 
 void TestKeyTranslation::nativeModifiers_data()
