@@ -1,0 +1,11 @@
+#ifndef NUMBRAVA_XDOTOOL_H
+#define NUMBRAVA_XDOTOOL_H
+
+#include <QString>
+
+// Types keys on the X display as the user would, through the XTEST extension:
+// "xdotool key KEYS", for instance "Escape" or "ctrl+shift+F5". True once
+// xdotool has sent them all.
+bool xdotoolKey(const QString &keys);
+
+#endif // NUMBRAVA_XDOTOOL_H
