@@ -2,6 +2,7 @@
 
 #include "gamefield.h"
 #include "outcome.h"
+#include "qxtglobalshortcut.h"
 #include "scorebar.h"
 #include "windowicon.h"
 
@@ -37,6 +38,9 @@ void MainWindow::ctor()
     setWindowIcon(productWindowIcon());
 
     createMenus();
+    // Esc pressed anywhere, also in another application, saves and quits.
+    m_pShortcut = new QxtGlobalShortcut(QKeySequence(QStringLiteral("Esc")), this);
+    connect(m_pShortcut, SIGNAL(activated()), this, SLOT(onTriggeredExit()));
     readCheckMarks();
     if (pAction4x4->isChecked())
         m_nGameSize = 4;

@@ -9,6 +9,7 @@
 class GameField;
 class QAction;
 class QLabel;
+class QxtGlobalShortcut;
 class ScoreBar;
 
 // The program's only top-level window: menus, the score bar, the game field
@@ -72,6 +73,7 @@ private:
     QAction *pActionAbout = nullptr;
     QAction *pActionThemeGirls = nullptr;
     QAction *pActionThemeClassic = nullptr;
+    QxtGlobalShortcut *m_pShortcut = nullptr;
     int m_nBestTile = 0;
 };
 

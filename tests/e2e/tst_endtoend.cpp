@@ -1,7 +1,29 @@
+#include "x11clientprocess.h"
 #include "x11session.h"
+#include "xdotool.h"
 
 #include <QCoreApplication>
 #include <QFile>
+
+namespace {
+
+// Closes the game's window as a window manager's close button would.
+bool closeWindow(const QString &window)
+{
+    return QProcess::execute(QStringLiteral(NUMBRAVA_X11CLOSEWINDOW), {window}) == 0;
+}
+
+int savedTileCount(const GameProcess &game)
+{
+    const QString board =
+        game.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString();
+    int nTiles = 0;
+    for (const QString &value : board.split(QLatin1Char(' ')).mid(1))
+        nTiles += value != QLatin1String("0") ? 1 : 0;
+    return nTiles;
+}
+
+} // namespace
 
 class TestEndToEnd : public QObject
 {
@@ -10,6 +32,8 @@ class TestEndToEnd : public QObject
 private slots:
     void playSaveAndQuit();
     void sizeSwitchIsRememberedAcrossRestarts();
+    void escapeInAnotherApplicationSavesAndQuits();
+    void escapeHeldByAnotherClientLeavesGamePlayable();
 };
 
 void TestEndToEnd::playSaveAndQuit()
@@ -30,12 +54,7 @@ void TestEndToEnd::playSaveAndQuit()
                                  .toString()
                                  .startsWith(QStringLiteral("4 ")),
                              20000);
-    const QString board =
-        game.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString();
-    int nTiles = 0;
-    for (const QString &value : board.split(QLatin1Char(' ')).mid(1))
-        nTiles += value != QLatin1String("0") ? 1 : 0;
-    QVERIFY2(nTiles >= 3, qPrintable(board));
+    QVERIFY(savedTileCount(game) >= 3);
 
     GameProcess::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY(game.waitForExit());
@@ -73,6 +92,57 @@ void TestEndToEnd::sizeSwitchIsRememberedAcrossRestarts()
     QCOMPARE(game.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm8x8")).toString(),
              board);
     QCOMPARE(game.store()->value(QStringLiteral("MainWindow/pAction8x8Checked")).toBool(), true);
+}
+
+void TestEndToEnd::escapeInAnotherApplicationSavesAndQuits()
+{
+    GameProcess game;
+    const QString window = game.start();
+    QVERIFY(!window.isEmpty());
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(xdotoolKey(QStringLiteral("Left")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(game.iniPath()), 20000);
+
+    // Another application takes the keyboard; Esc pressed there still
+    // reaches the game through the system-wide hot key.
+    X11ClientProcess other(x11FocusWindowProgram(), {});
+    QCOMPARE(other.start(), QStringLiteral("focused"));
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+    QVERIFY(savedTileCount(game) >= 2);
+    other.stop();
+}
+
+void TestEndToEnd::escapeHeldByAnotherClientLeavesGamePlayable()
+{
+    X11ClientProcess grabber(x11GrabberProgram(), {QStringLiteral("Escape")});
+    QCOMPARE(grabber.start(), QStringLiteral("grabbed"));
+
+    GameProcess game;
+    const QString window = game.start();
+    QVERIFY(!window.isEmpty());
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    for (const char *key : {"Left", "Down", "Right", "Up"})
+        QVERIFY(xdotoolKey(QLatin1String(key)));
+    QTRY_VERIFY_WITH_TIMEOUT(game.store()
+                                 ->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4"))
+                                 .toString()
+                                 .startsWith(QStringLiteral("4 ")),
+                             20000);
+
+    // Esc belongs to the other client: the game goes on.
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(!game.waitForExit(1000));
+
+    QVERIFY(closeWindow(window));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+    QVERIFY(savedTileCount(game) >= 3);
+    grabber.stop();
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
