@@ -3,6 +3,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -37,7 +38,7 @@ struct RecordedText
 {
     QString text;
     QColor pen;
-    int pixelSize;
+    QFont font;
     QPointF baseline;
 };
 
@@ -132,7 +133,7 @@ private:
         }
         void drawTextItem(const QPointF &point, const QTextItem &item) override
         {
-            m_pDevice->texts.append({item.text(), painter()->pen().color(), item.font().pixelSize(),
+            m_pDevice->texts.append({item.text(), painter()->pen().color(), item.font(),
                                      painter()->combinedTransform().map(point)});
         }
 

@@ -80,6 +80,7 @@ private slots:
     void stepThatMovesNothing();
     void newGameGrowsIn();
     void restoredGameStandsStill();
+    void updateAfterMergeLeavesMergedTileOutOfMovingLayer();
     void newStepMidAnimationRestarts();
     void resizeReplays();
     void repaintsOnlyUpToFrame47();
@@ -355,6 +356,23 @@ void TestFieldAnimation::restoredGameStandsStill()
     }
     // No sparkle: nothing was drawn from the random source.
     QVERIFY(GameFieldProbe::random(*field) == random);
+}
+
+void TestFieldAnimation::updateAfterMergeLeavesMergedTileOutOfMovingLayer()
+{
+    // Shown as it is right after the step, the merged 4 holds two sources:
+    // only tiles with exactly one take part in the moving layer.
+    const Step step;
+    GameField &field = *step.field;
+    field.updateGame();
+    QCOMPARE(GameFieldProbe::prevCell(field, 0, 0).sources.size(), std::size_t(2));
+    for (const int frame : {0, 2, 12}) {
+        runToFrame(field, frame);
+        QCOMPARE(GameFieldProbe::moveRect(field, 0, 0), QRectF());
+        QCOMPARE(GameFieldProbe::moveRect(field, 1, 0), cell120(1, 0));
+    }
+    runToFrame(field, 13);
+    QCOMPARE(GameFieldProbe::mergeRect(field, 0, 0), cell120(0, 0));
 }
 
 void TestFieldAnimation::newStepMidAnimationRestarts()

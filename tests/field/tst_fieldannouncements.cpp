@@ -102,9 +102,9 @@ enum Scenario {
     FirstWinStuck,
     WonShownPlayOn,
     WonShownStuck,
-    Lost_,
+    LostGame,
     LostAfterWin,
-    PlayOn_,
+    PlayingOn,
 };
 
 } // namespace
@@ -147,10 +147,10 @@ void TestFieldAnnouncements::announcementTable_data()
         << WonShownPlayOn << QString() << QString() << false << true;
     QTest::newRow("Won, shown, stuck: final-win box with the score, new game")
         << WonShownStuck << finalWinTitle << finalWinText.arg(12345) << true << false;
-    QTest::newRow("Lost: lose box, new game") << Lost_ << loseTitle << loseText << true << false;
+    QTest::newRow("Lost: lose box, new game") << LostGame << loseTitle << loseText << true << false;
     QTest::newRow("Lost after a win: lose box, new game")
         << LostAfterWin << loseTitle << loseText << true << false;
-    QTest::newRow("PlayOn: no box") << PlayOn_ << QString() << QString() << false << false;
+    QTest::newRow("PlayOn: no box") << PlayingOn << QString() << QString() << false << false;
 }
 
 void TestFieldAnnouncements::announcementTable()
@@ -183,11 +183,11 @@ void TestFieldAnnouncements::announcementTable()
     case WonShownStuck:
         loadBoard(field, wonStuckBoard(), 12345);
         break;
-    case Lost_:
+    case LostGame:
     case LostAfterWin:
         loadBoard(field, checkerboard(4), 300);
         break;
-    case PlayOn_:
+    case PlayingOn:
         loadBoard(field, {2, 4}, 8);
         break;
     }

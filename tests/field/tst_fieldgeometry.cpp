@@ -127,7 +127,19 @@ void TestFieldGeometry::emptyCellsDrawnAtTheirRects()
     recordWidget(*field, recorder);
     QCOMPARE(recorder.fills.size(), 1);
     QCOMPARE(recorder.fills.at(0).bounds, QRectF(0, 0, 1000, 500));
-    QCOMPARE(recorder.fills.at(0).brush.style(), Qt::RadialGradientPattern);
+    // The background: a radial gradient about the centre with the radius of
+    // the smaller side.
+    const QBrush &background = recorder.fills.at(0).brush;
+    QCOMPARE(background.style(), Qt::RadialGradientPattern);
+    const auto *pGradient = static_cast<const QRadialGradient *>(background.gradient());
+    QCOMPARE(pGradient->center(), QPointF(500, 250));
+    QCOMPARE(pGradient->focalPoint(), QPointF(500, 250));
+    QCOMPARE(pGradient->radius(), 500.0);
+    const QGradientStops stops{{0, QColor(QLatin1String("#555"))},
+                               {0.5, QColor(QLatin1String("#444"))},
+                               {0.75, QColor(QLatin1String("#333"))},
+                               {1, QColor(QLatin1String("#111"))}};
+    QCOMPARE(pGradient->stops(), stops);
 
     // Sixteen empty cells first, occupied or not, at offset + gap + the cell
     // rectangle, in the empty-cell colour; then the two tiles; then the two
@@ -225,12 +237,14 @@ void TestFieldGeometry::panelLayoutAtScoreZero()
     QCOMPARE(leftTexts.size(), 2);
     QCOMPARE(leftTexts.at(0).text, QStringLiteral("0"));
     QCOMPARE(leftTexts.at(0).pen, QColor(QLatin1String("Lime")));
-    QCOMPARE(leftTexts.at(0).pixelSize, 30);
+    QCOMPARE(leftTexts.at(0).font.pixelSize(), 30);
     QVERIFY(leftTexts.at(0).baseline.y() > leftFrame.top() - 32);
     QVERIFY(leftTexts.at(0).baseline.y() <= leftFrame.top());
     QCOMPARE(leftTexts.at(1).text, QStringLiteral("128"));
     QCOMPARE(leftTexts.at(1).pen, QColor(QLatin1String("White")));
-    QCOMPARE(leftTexts.at(1).pixelSize, 20);
+    QCOMPARE(leftTexts.at(1).font.pixelSize(), 20);
+    for (const RecordedText &text : leftTexts)
+        QVERIFY(text.font.styleStrategy() & QFont::PreferAntialias);
     QVERIFY(leftTexts.at(1).baseline.y() > leftFrame.bottom());
     QVERIFY(leftTexts.at(1).baseline.y() <= leftFrame.bottom() + 32);
 
@@ -238,10 +252,10 @@ void TestFieldGeometry::panelLayoutAtScoreZero()
     QCOMPARE(rightTexts.size(), 2);
     QCOMPARE(rightTexts.at(0).text, QStringLiteral("777"));
     QCOMPARE(rightTexts.at(0).pen, QColor(QLatin1String("DeepPink")));
-    QCOMPARE(rightTexts.at(0).pixelSize, 30);
+    QCOMPARE(rightTexts.at(0).font.pixelSize(), 30);
     QCOMPARE(rightTexts.at(1).text, QStringLiteral("2048"));
     QCOMPARE(rightTexts.at(1).pen, QColor(QLatin1String("White")));
-    QCOMPARE(rightTexts.at(1).pixelSize, 20);
+    QCOMPARE(rightTexts.at(1).font.pixelSize(), 20);
 
     // In pixels: the frame shows as a 4 px border around the picture.
     const QImage image = renderField(*field);

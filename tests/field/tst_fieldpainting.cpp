@@ -318,7 +318,7 @@ void TestFieldPainting::numberSizes()
     recordWidget(*field, recorder);
     QCOMPARE(recorder.texts.size(), 1);
     QCOMPARE(recorder.texts.at(0).text, QString::number(value));
-    QCOMPARE(recorder.texts.at(0).pixelSize, pixelSize);
+    QCOMPARE(recorder.texts.at(0).font.pixelSize(), pixelSize);
     // Centred in its tile; the longest numbers overflow it sideways.
     const RecordedText &text = recorder.texts.at(0);
     QVERIFY(text.baseline.y() > 158 && text.baseline.y() < 208);
@@ -369,7 +369,7 @@ void TestFieldPainting::numberOnGrowingTile()
     QCOMPARE(nFilled, width > 0 ? nTiles : 0);
     QCOMPARE(recorder.texts.size(), number ? nTiles : 0);
     for (const RecordedText &text : recorder.texts)
-        QCOMPARE(text.pixelSize, int(width / 2));
+        QCOMPARE(text.font.pixelSize(), int(width / 2));
 }
 
 void TestFieldPainting::numberColorsInPaint_data()
