@@ -63,7 +63,10 @@ void BenchField::paintFrame()
     auto field = busyField(themeGirls);
     tick(*field, frame);
     QImage image(field->size(), QImage::Format_ARGB32_Premultiplied);
-    QBENCHMARK {
+    // The first paint fills the font and glyph caches.
+    field->render(&image);
+    QBENCHMARK
+    {
         field->render(&image);
     }
 }
@@ -72,7 +75,8 @@ void BenchField::idleTick()
 {
     auto field = busyField(true);
     tick(*field, 60);
-    QBENCHMARK {
+    QBENCHMARK
+    {
         tick(*field, 1);
     }
 }

@@ -8,8 +8,11 @@
 // cannot raise a second box.
 void GameField::announceOutcome()
 {
-    if (m_nFrame != 46)
+    // A resize while a box is open replays the step up to frame 46 again;
+    // one box at a time.
+    if (m_nFrame != 46 || m_bAnnouncing)
         return;
+    m_bAnnouncing = true;
 
     if (m_nOutcome == Won && !m_bWinShown) {
         MessageBoxContent content;
@@ -40,6 +43,7 @@ void GameField::announceOutcome()
         execMessageBox(this, content);
     }
 
+    m_bAnnouncing = false;
     if (m_nOutcome == Lost || (m_nOutcome == Won && !m_bCanMove))
         newGame();
 }

@@ -80,6 +80,11 @@ void GameField::animateMoves()
 
 void GameField::animateMerges()
 {
+    // At rest the resting layer only changes with the theme; rebuilding the
+    // same brushes on every tick would keep the program busy while idle.
+    if (m_nFrame > 25 && !m_bRestingStale)
+        return;
+    m_bRestingStale = false;
     for (int r = 0; r < m_nSize; ++r) {
         for (int c = 0; c < m_nSize; ++c) {
             const Cell &cell = m_cells[r][c];
@@ -100,8 +105,7 @@ void GameField::animateMerges()
                 m_mergeRects[r][c] =
                     centredRect(rest.center(), rest.width() * 1.25, rest.height() * 1.25);
             }
-            // Rebuilt on every tick: this is how a theme switch reaches the
-            // resting tiles.
+            // A theme switch reaches the resting tiles here, on the next tick.
             m_brushes[r][c] = tileBrush(cell.value, m_mergeRects[r][c]);
         }
     }

@@ -36,12 +36,7 @@ void GameField::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    QRadialGradient background(width() / 2, height() / 2, qMin(width(), height()));
-    background.setColorAt(0, QColor(QLatin1String("#555")));
-    background.setColorAt(0.5, QColor(QLatin1String("#444")));
-    background.setColorAt(0.75, QColor(QLatin1String("#333")));
-    background.setColorAt(1, QColor(QLatin1String("#111")));
-    painter.fillRect(0, 0, width(), height(), background);
+    paintBackground(painter);
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(tileColor(0));
@@ -72,6 +67,26 @@ void GameField::paintEvent(QPaintEvent *)
 
     drawScorePanel(painter, m_pGame->score(), m_pGame->maxTile(), false);
     drawScorePanel(painter, m_nBestScore, m_nBestTile, true);
+}
+
+// The gradient behind the board covers the whole widget and is the same on
+// every frame: it is drawn once per size and copied from then on.
+void GameField::paintBackground(QPainter &painter)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_background.size() != size() * ratio || m_background.devicePixelRatioF() != ratio) {
+        m_background = QPixmap(size() * ratio);
+        m_background.setDevicePixelRatio(ratio);
+        QPainter backgroundPainter(&m_background);
+        backgroundPainter.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient gradient(width() / 2, height() / 2, qMin(width(), height()));
+        gradient.setColorAt(0, QColor(QLatin1String("#555")));
+        gradient.setColorAt(0.5, QColor(QLatin1String("#444")));
+        gradient.setColorAt(0.75, QColor(QLatin1String("#333")));
+        gradient.setColorAt(1, QColor(QLatin1String("#111")));
+        backgroundPainter.fillRect(0, 0, width(), height(), gradient);
+    }
+    painter.drawPixmap(0, 0, m_background);
 }
 
 // The outermost stop reaches the corners of a square tile; the darker rim

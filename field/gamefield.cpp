@@ -56,6 +56,7 @@ void GameField::setBestTile(int nTile)
 void GameField::setThemeGirls(bool bThemeGirls)
 {
     themeGirls = bThemeGirls;
+    m_bRestingStale = true;
     update();
 }
 

@@ -67,6 +67,7 @@ private:
     QColor tileColor(int value) const;
     QColor textColor(int value, bool isNew) const;
     QBrush tileBrush(int value, const QRectF &rect) const;
+    void paintBackground(QPainter &painter);
     void drawTile(QPainter &painter, const QRectF &rect, const QBrush &brush,
                   const Cell &cell) const;
     void drawScorePanel(QPainter &painter, int nScore, int nTile, bool bRight) const;
@@ -103,6 +104,10 @@ private:
     int m_nBestScore = 0;
     int m_nBestTile = 0;
     bool themeGirls;
+    // Caches and guards that change nothing visible.
+    QPixmap m_background; // the background gradient at the current size
+    bool m_bRestingStale = false; // the theme changed since the resting brushes were built
+    bool m_bAnnouncing = false; // a win or lose box is open
 };
 
 #endif // NUMBRAVA_GAMEFIELD_H

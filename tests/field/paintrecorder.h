@@ -53,9 +53,10 @@ public:
 
     QPaintEngine *paintEngine() const override { return &m_engine; }
 
-    QList<RecordedShape> fills; // rectangle fills: the widget background
+    QList<RecordedShape> fills; // rectangle fills
     QList<RecordedShape> shapes; // everything drawn as a path or polygon
-    QList<RecordedPixmap> pixmaps;
+    QList<RecordedPixmap> backgrounds; // pictures that cover the whole device
+    QList<RecordedPixmap> pixmaps; // all other pictures
     QList<RecordedText> texts;
 
     QList<RecordedText> textsInside(const QRectF &area) const
@@ -129,7 +130,11 @@ private:
         }
         void drawPixmap(const QRectF &target, const QPixmap &pixmap, const QRectF &) override
         {
-            m_pDevice->pixmaps.append({toDevice(target), pixmap.cacheKey()});
+            const RecordedPixmap drawn{toDevice(target), pixmap.cacheKey()};
+            if (drawn.target == QRectF(QPointF(0, 0), m_pDevice->m_size))
+                m_pDevice->backgrounds.append(drawn);
+            else
+                m_pDevice->pixmaps.append(drawn);
         }
         void drawTextItem(const QPointF &point, const QTextItem &item) override
         {

@@ -121,6 +121,7 @@ private slots:
     void announcementTable();
     void onlyFrame46Announces();
     void ticksWhileBoxOpenRaiseNoSecondBox();
+    void resizeWhileBoxOpenRaisesNoSecondBox();
     void laterStepPostpones_data();
     void laterStepPostpones();
     void resizePostpones();
@@ -270,6 +271,28 @@ void TestFieldAnnouncements::ticksWhileBoxOpenRaiseNoSecondBox()
     runToFrame(*field, 46);
     QCOMPARE(closer.seen.size(), 1);
     QCOMPARE(GameFieldProbe::frame(*field), 48);
+    QVERIFY(GameFieldProbe::winShown(*field));
+}
+
+void TestFieldAnnouncements::resizeWhileBoxOpenRaisesNoSecondBox()
+{
+    const auto field = showField(4, 4, QSize(500, 500));
+    BoxCloser closer(*field);
+    // A window manager may resize the window behind the box, which replays
+    // the step up to frame 46 while the first box is still open.
+    bool bResized = false;
+    closer.whileOpen = [&] {
+        if (bResized)
+            return;
+        bResized = true;
+        field->resize(600, 500);
+        QCOMPARE(GameFieldProbe::frame(*field), 0);
+        GameFieldProbe::tick(*field, 60);
+    };
+    loadBoard(*field, wonBoard());
+    runToFrame(*field, 46);
+    QVERIFY(bResized);
+    QCOMPARE(closer.seen.size(), 1);
     QVERIFY(GameFieldProbe::winShown(*field));
 }
 

@@ -125,21 +125,27 @@ void TestFieldGeometry::emptyCellsDrawnAtTheirRects()
 
     PaintRecorder recorder(field->size());
     recordWidget(*field, recorder);
-    QCOMPARE(recorder.fills.size(), 1);
-    QCOMPARE(recorder.fills.at(0).bounds, QRectF(0, 0, 1000, 500));
-    // The background: a radial gradient about the centre with the radius of
-    // the smaller side.
-    const QBrush &background = recorder.fills.at(0).brush;
-    QCOMPARE(background.style(), Qt::RadialGradientPattern);
-    const auto *pGradient = static_cast<const QRadialGradient *>(background.gradient());
-    QCOMPARE(pGradient->center(), QPointF(500, 250));
-    QCOMPARE(pGradient->focalPoint(), QPointF(500, 250));
-    QCOMPARE(pGradient->radius(), 500.0);
-    const QGradientStops stops{{0, QColor(QLatin1String("#555"))},
-                               {0.5, QColor(QLatin1String("#444"))},
-                               {0.75, QColor(QLatin1String("#333"))},
-                               {1, QColor(QLatin1String("#111"))}};
-    QCOMPARE(pGradient->stops(), stops);
+    // The background covers the whole widget first: a radial gradient about
+    // the centre with the radius of the smaller side.
+    QCOMPARE(recorder.backgrounds.size(), 1);
+    QVERIFY(recorder.fills.isEmpty());
+    QImage expected(field->size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&expected);
+        QRadialGradient gradient(500, 250, 500);
+        gradient.setColorAt(0, QColor(QLatin1String("#555")));
+        gradient.setColorAt(0.5, QColor(QLatin1String("#444")));
+        gradient.setColorAt(0.75, QColor(QLatin1String("#333")));
+        gradient.setColorAt(1, QColor(QLatin1String("#111")));
+        painter.fillRect(0, 0, 1000, 500, gradient);
+    }
+    const QImage image = renderField(*field);
+    // Corners, the gaps around the board and the panel strips away from the
+    // pictures show nothing but the background.
+    for (const QPoint &point :
+         {QPoint(0, 0), QPoint(999, 499), QPoint(0, 499), QPoint(999, 0), QPoint(251, 250),
+          QPoint(500, 2), QPoint(125, 20), QPoint(30, 250), QPoint(875, 480), QPoint(980, 250)})
+        QCOMPARE(image.pixel(point), expected.pixel(point));
 
     // Sixteen empty cells first, occupied or not, at offset + gap + the cell
     // rectangle, in the empty-cell colour; then the two tiles; then the two
