@@ -40,8 +40,10 @@ public:
         m_process.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
         if (!m_process.waitForStarted(10000))
             return QString();
+        // Qt also gives a hidden helper window the application's name.
         return xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                        QStringLiteral("--name"), QStringLiteral("^Numbrava$")})
+                        QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                        QStringLiteral("^Numbrava$")})
             .split(QLatin1Char('\n'))
             .value(0);
     }
