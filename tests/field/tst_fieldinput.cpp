@@ -44,6 +44,20 @@ QPoint destination(Direction direction)
     return {};
 }
 
+// After one input on the won board, at frame 10: a step in `direction`
+// restarts the animation and brings the win back; anything else leaves the
+// board and the frame alone and cancels the pending win.
+void verifyInput(const GameField &field, int nChanged, bool bSteps, Direction direction)
+{
+    QCOMPARE(nChanged, bSteps ? 1 : 0);
+    QCOMPARE(GameFieldProbe::frame(field), bSteps ? 0 : 10);
+    if (bSteps)
+        QCOMPARE(whereTileFive(field), destination(direction));
+    else
+        QCOMPARE(valuesOf(*field.game()), wonBoard);
+    QCOMPARE(GameFieldProbe::outcome(field), int(bSteps ? Won : PlayOn));
+}
+
 void press(GameField &field, const QPoint &pos, Qt::MouseButton button)
 {
     QMouseEvent event(QEvent::MouseButtonPress, pos, field.mapToGlobal(pos), button, button,
@@ -142,13 +156,7 @@ void TestFieldInput::clickMove()
     QCOMPARE(changed.count(), 0);
     release(*field, releasePos, releaseButton);
 
-    QCOMPARE(changed.count(), steps ? 1 : 0);
-    QCOMPARE(GameFieldProbe::frame(*field), steps ? 0 : 10);
-    if (steps)
-        QCOMPARE(whereTileFive(*field), destination(direction));
-    else
-        QCOMPARE(valuesOf(*field->game()), wonBoard);
-    QCOMPARE(GameFieldProbe::outcome(*field), int(steps ? Won : PlayOn));
+    verifyInput(*field, changed.count(), steps, direction);
 }
 
 void TestFieldInput::pressStoresEveryButton()
@@ -200,13 +208,7 @@ void TestFieldInput::keys()
     QSignalSpy changed(field.get(), &GameField::fieldChanged);
 
     QTest::keyClick(field.get(), Qt::Key(key));
-    QCOMPARE(changed.count(), steps ? 1 : 0);
-    QCOMPARE(GameFieldProbe::frame(*field), steps ? 0 : 10);
-    if (steps)
-        QCOMPARE(whereTileFive(*field), destination(direction));
-    else
-        QCOMPARE(valuesOf(*field->game()), wonBoard);
-    QCOMPARE(GameFieldProbe::outcome(*field), int(steps ? Won : PlayOn));
+    verifyInput(*field, changed.count(), steps, direction);
 }
 
 void TestFieldInput::autoRepeatStepsEachTime()
