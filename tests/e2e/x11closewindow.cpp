@@ -2,7 +2,7 @@
 //
 // Asks the X client that owns WINDOW (a decimal or 0x-prefixed window id) to
 // close it, as a window manager's close button does: a WM_DELETE_WINDOW
-// message of the WM_PROTOCOLS kind. Exits with 0 once the message is sent.
+// message of the WM_PROTOCOLS kind. Exits with 0 once the server has taken it.
 
 #include <xcb/xcb.h>
 
@@ -45,9 +45,17 @@ int main(int argc, char *argv[])
     message.type = internAtom(pConnection, "WM_PROTOCOLS");
     message.data.data32[0] = internAtom(pConnection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(pConnection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char *>(&message));
-    const int nResult = xcb_flush(pConnection) > 0 ? 0 : 1;
+    // Checked, so the server has taken the message before this client goes:
+    // requests still in flight at a disconnect may be dropped.
+    xcb_generic_error_t *pError =
+        xcb_request_check(pConnection,
+                          xcb_send_event_checked(pConnection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                 reinterpret_cast<const char *>(&message)));
+    const int nResult = pError ? 1 : 0;
+    if (pError)
+        std::fprintf(stderr, "x11closewindow: the server refused the message (%d)\n",
+                     pError->error_code);
+    std::free(pError);
     xcb_disconnect(pConnection);
     return nResult;
 }
