@@ -58,6 +58,16 @@ void verifyInput(const GameField &field, int nChanged, bool bSteps, Direction di
     QCOMPARE(GameFieldProbe::outcome(field), int(bSteps ? Won : PlayOn));
 }
 
+// A field under an ordinary widget, not in a main window's container.
+GameField *showInPlainParent(QWidget &parent)
+{
+    auto *pField = new GameField(4, true, 4, &parent);
+    GameFieldProbe::holdClock(*pField);
+    pField->resize(500, 500);
+    parent.show();
+    return pField;
+}
+
 void press(GameField &field, const QPoint &pos, Qt::MouseButton button)
 {
     QMouseEvent event(QEvent::MouseButtonPress, pos, field.mapToGlobal(pos), button, button,
@@ -229,10 +239,7 @@ void TestFieldInput::keysStayWithTheField()
 {
     // The field handles every key itself; none goes on to its parent.
     QWidget parent;
-    auto *pField = new GameField(4, true, 4, &parent);
-    GameFieldProbe::holdClock(*pField);
-    pField->resize(500, 500);
-    parent.show();
+    GameField *pField = showInPlainParent(parent);
     KeyCounter counter;
     parent.installEventFilter(&counter);
     for (const Qt::Key key : {Qt::Key_Left, Qt::Key_A, Qt::Key_F5, Qt::Key_Escape})
@@ -258,10 +265,7 @@ void TestFieldInput::escapeWithoutWindow()
 {
     // A field with only a plain parent has no window two levels up to close.
     QWidget parent;
-    auto *pField = new GameField(4, true, 4, &parent);
-    GameFieldProbe::holdClock(*pField);
-    pField->resize(500, 500);
-    parent.show();
+    GameField *pField = showInPlainParent(parent);
     pField->updateGame();
     QTest::keyClick(pField, Qt::Key_Escape);
     QVERIFY(parent.isVisible());
