@@ -44,6 +44,16 @@ QPoint destination(Direction direction)
     return {};
 }
 
+// The won board, ten frames into its animation: input then either steps or
+// cancels the pending win.
+std::unique_ptr<GameField> wonFieldAtFrameTen()
+{
+    auto field = showField(4, 4, QSize(500, 500));
+    loadBoard(*field, wonBoard);
+    runToFrame(*field, 10);
+    return field;
+}
+
 // After one input on the won board, at frame 10: a step in `direction`
 // restarts the animation and brings the win back; anything else leaves the
 // board and the frame alone and cancels the pending win.
@@ -156,10 +166,8 @@ void TestFieldInput::clickMove()
     QFETCH(bool, steps);
     QFETCH(Direction, direction);
 
-    const auto field = showField(4, 4, QSize(500, 500));
-    loadBoard(*field, wonBoard);
+    const auto field = wonFieldAtFrameTen();
     QCOMPARE(GameFieldProbe::outcome(*field), int(Won));
-    runToFrame(*field, 10);
     QSignalSpy changed(field.get(), &GameField::fieldChanged);
 
     press(*field, QPoint(100, 100), pressButton);
@@ -211,10 +219,8 @@ void TestFieldInput::keys()
     QFETCH(bool, steps);
     QFETCH(Direction, direction);
 
-    const auto field = showField(4, 4, QSize(500, 500));
-    loadBoard(*field, wonBoard);
+    const auto field = wonFieldAtFrameTen();
     QCOMPARE(GameFieldProbe::outcome(*field), int(Won));
-    runToFrame(*field, 10);
     QSignalSpy changed(field.get(), &GameField::fieldChanged);
 
     QTest::keyClick(field.get(), Qt::Key(key));

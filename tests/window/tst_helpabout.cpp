@@ -5,6 +5,23 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+namespace {
+
+// Chooses a Help menu item of a fresh window and records the box it shows,
+// which must be the only box and offer one button.
+void showBox(const QString &action, SeenBox &box)
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    BoxCloser closer;
+    findAction(window, action)->trigger();
+    QCOMPARE(closer.boxes.size(), 1);
+    QCOMPARE(closer.boxes.first().nButtons, 1);
+    box = closer.boxes.first();
+}
+
+} // namespace
+
 class TestHelpAbout : public QObject
 {
     Q_OBJECT
@@ -31,15 +48,11 @@ void TestHelpAbout::linkTexts()
 
 void TestHelpAbout::gameRules()
 {
-    SettingsSandbox sandbox;
-    MainWindow window;
-    BoxCloser closer;
-    findAction(window, QStringLiteral("Game rules"))->trigger();
-
-    QCOMPARE(closer.boxes.size(), 1);
-    const SeenBox &box = closer.boxes.first();
+    SeenBox box;
+    showBox(QStringLiteral("Game rules"), box);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(box.title, QStringLiteral("Help - Numbrava"));
-    QCOMPARE(box.nButtons, 1);
     QCOMPARE(box.iconPixmap.size(), QSize(128, 128));
     QCOMPARE(box.text,
              QStringLiteral(
@@ -75,15 +88,11 @@ void TestHelpAbout::gameRules()
 
 void TestHelpAbout::about()
 {
-    SettingsSandbox sandbox;
-    MainWindow window;
-    BoxCloser closer;
-    findAction(window, QStringLiteral("About"))->trigger();
-
-    QCOMPARE(closer.boxes.size(), 1);
-    const SeenBox &box = closer.boxes.first();
+    SeenBox box;
+    showBox(QStringLiteral("About"), box);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(box.title, QStringLiteral("About - Numbrava"));
-    QCOMPARE(box.nButtons, 1);
     QCOMPARE(box.iconPixmap.size(), QSize(120, 120));
     QCOMPARE(box.text,
              QStringLiteral("<font color='#fd97a2'><b>Numbrava</b></font>,<br/>formerly <font "
