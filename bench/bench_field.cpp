@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QResizeEvent>
 #include <QTimerEvent>
 #include <QtTest>
 
@@ -41,6 +42,7 @@ class BenchField : public QObject
 private slots:
     void paintFrame_data();
     void paintFrame();
+    void slideTicks();
     void idleTick();
 };
 
@@ -68,6 +70,18 @@ void BenchField::paintFrame()
     QBENCHMARK
     {
         field->render(&image);
+    }
+}
+
+// The first twelve ticks of a step, in which every tile finds its end cell.
+void BenchField::slideTicks()
+{
+    auto field = busyField(true);
+    QBENCHMARK
+    {
+        QResizeEvent restart(field->size(), field->size());
+        QCoreApplication::sendEvent(field.get(), &restart);
+        tick(*field, 12);
     }
 }
 
