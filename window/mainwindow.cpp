@@ -4,6 +4,7 @@
 #include "outcome.h"
 #include "qxtglobalshortcut.h"
 #include "scorebar.h"
+#include "settingsformat.h"
 #include "windowicon.h"
 
 #include <QCloseEvent>
@@ -16,7 +17,7 @@
 
 MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
-    , m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("NumbravaApp"),
+    , m_settings(checkedIniFormat(), QSettings::UserScope, QStringLiteral("NumbravaApp"),
                  QStringLiteral("NumbravaApp"))
 {
     ctor();
@@ -187,8 +188,11 @@ void MainWindow::onFieldChanged(int nScore)
     saveGame();
 }
 
+// A second start of the game brings this window back instead.
 void MainWindow::onShowWindowTopLevel()
 {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     activateWindow();
     raise();
 }

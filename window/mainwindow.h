@@ -54,6 +54,10 @@ private:
 
     void loadGame(int nSize, bool themeGirls);
     void saveGame();
+    void store(const QString &key, const QVariant &value);
+    bool writtenToDisk() const;
+    void reportSave(bool bSaved);
+    QString settingsFileName() const;
     void placeNewField(int nSize, bool themeGirls);
     void showErrorBox(const QString &text, const QString &informativeText);
     static int spacingForSize(int nSize);
@@ -75,6 +79,10 @@ private:
     QAction *pActionThemeClassic = nullptr;
     QxtGlobalShortcut *m_pShortcut = nullptr;
     int m_nBestTile = 0;
+    // What the last save wrote, and whether it reached the file.
+    QSettings::SettingsMap m_written;
+    bool m_bSaveFailed = false;
+    bool m_bSaveFailureShown = false;
 };
 
 #endif // NUMBRAVA_MAINWINDOW_H

@@ -4,10 +4,13 @@
 #include "gamefield.h"
 #include "messagebox.h"
 #include "scorebar.h"
+#include "settingsformat.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -77,13 +80,20 @@ void MainWindow::loadGame(int nSize, bool themeGirls)
     qDebug() << Q_FUNC_INFO << nSize << themeGirls;
     placeNewField(nSize, themeGirls);
 
+    QString failure;
     m_settings.beginGroup(QStringLiteral("GameAlgorithm"));
     try {
         readSavedGame(nSize);
     } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    // Closed before any box opens: a save made while the box is up (Esc
+    // closes the window) must write into the right groups.
+    m_settings.endGroup();
+    if (!failure.isNull()) {
         showErrorBox(tr("<font color='#fd97a2'><b>Numbrava</b></font><br/>has detected "
                         "corrupted game settings:<br/>%1.")
-                         .arg(QString::fromLocal8Bit(error.what())),
+                         .arg(failure),
                      QStringLiteral("<small>") +
                          tr("Do you try to cheat on your score or game state?<br/>If not, "
                             "report this bug to ") +
@@ -99,12 +109,17 @@ void MainWindow::loadGame(int nSize, bool themeGirls)
         m_pGameField->setBestScore(scoreBar()->lineEditBest()->text().toInt());
         m_pGameField->setBestTile(0);
     }
-    m_settings.endGroup();
 
     m_pGameField->updateGame();
     m_pGameField->setFocus();
     connect(m_pGameField.get(), SIGNAL(fieldChanged(int)), this, SLOT(onFieldChanged(int)));
-    statusBar()->showMessage(tr("Switch to game %1x%1 (auto-save ok)").arg(nSize), 3000);
+    const QString size = QString::number(nSize);
+    statusBar()->showMessage(m_bSaveFailed
+                                 ? tr("Switch to game %1x%1 (auto-save failed: %2 cannot be "
+                                      "written)")
+                                       .arg(size, settingsFileName())
+                                 : tr("Switch to game %1x%1 (auto-save ok)").arg(size),
+                             3000);
 }
 
 // Reads the game of one size from the open "GameAlgorithm" group. A board
@@ -135,39 +150,89 @@ void MainWindow::saveGame()
     m_pGameField->setBestTile(m_nBestTile);
     tmUpd();
 
+    m_written.clear();
     m_settings.beginGroup(QStringLiteral("MainWindow"));
-    m_settings.setValue(QStringLiteral("pAction4x4Checked"), pAction4x4->isChecked());
-    m_settings.setValue(QStringLiteral("pAction8x8Checked"), pAction8x8->isChecked());
-    m_settings.setValue(QStringLiteral("pAction16x16Checked"), pAction16x16->isChecked());
-    m_settings.setValue(QStringLiteral("pActionThemeGirls"), pActionThemeGirls->isChecked());
-    m_settings.setValue(QStringLiteral("pActionThemeClassic"), pActionThemeClassic->isChecked());
+    store(QStringLiteral("pAction4x4Checked"), pAction4x4->isChecked());
+    store(QStringLiteral("pAction8x8Checked"), pAction8x8->isChecked());
+    store(QStringLiteral("pAction16x16Checked"), pAction16x16->isChecked());
+    store(QStringLiteral("pActionThemeGirls"), pActionThemeGirls->isChecked());
+    store(QStringLiteral("pActionThemeClassic"), pActionThemeClassic->isChecked());
     m_settings.endGroup();
 
+    QString failure;
     m_settings.beginGroup(QStringLiteral("GameAlgorithm"));
     try {
         writeSavedGame();
     } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    // Closed before the box opens, as in loadGame.
+    m_settings.endGroup();
+    if (!failure.isNull()) {
         showErrorBox(tr("<font color='#fd97a2'><b>Numbrava</b></font><br/>has detected "
                         "internal error:<br/>%1.")
-                         .arg(QString::fromLocal8Bit(error.what())),
+                         .arg(failure),
                      QStringLiteral("<small>") + tr("Report this bug to ") + supportEmailInternal +
                          QLatin1Char('.') + QStringLiteral("</small>"));
     }
-    m_settings.endGroup();
     // Every save reaches the file at once: quitting never loses a game.
     m_settings.sync();
+    reportSave(writtenToDisk());
 }
 
 // Writes the current size's game into the open "GameAlgorithm" group.
 void MainWindow::writeSavedGame()
 {
     const GameAlgorithm *pGame = m_pGameField->game();
-    m_settings.setValue(boardKey(m_nGameSize), pGame->toText());
-    m_settings.setValue(boardKey(m_nGameSize, "score"),
-                        scoreBar()->lineEditScore()->text().toInt());
-    m_settings.setValue(boardKey(m_nGameSize, "best"), scoreBar()->lineEditBest()->text().toInt());
-    m_settings.setValue(boardKey(m_nGameSize, "tile"), pGame->maxTile());
-    m_settings.setValue(boardKey(m_nGameSize, "btile"), m_nBestTile);
+    store(boardKey(m_nGameSize), pGame->toText());
+    store(boardKey(m_nGameSize, "score"), scoreBar()->lineEditScore()->text().toInt());
+    store(boardKey(m_nGameSize, "best"), scoreBar()->lineEditBest()->text().toInt());
+    store(boardKey(m_nGameSize, "tile"), pGame->maxTile());
+    store(boardKey(m_nGameSize, "btile"), m_nBestTile);
+}
+
+// Sets a key in the open group and remembers it, so the save can be checked
+// against the file.
+void MainWindow::store(const QString &key, const QVariant &value)
+{
+    m_settings.setValue(key, value);
+    m_written.insert(m_settings.group() + QLatin1Char('/') + key, value);
+}
+
+// Whether the file now holds every value this save wrote: a store that could
+// not write (no space, no rights, no folder) leaves the old file, or none.
+bool MainWindow::writtenToDisk() const
+{
+    QFile file(m_settings.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QSettings::SettingsMap onDisk = parseIniText(file.readAll());
+    for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
+        if (!onDisk.contains(it.key()) ||
+            onDisk.value(it.key()).toString() != it.value().toString())
+            return false;
+    }
+    return true;
+}
+
+// A failed save is told once, until saving works again; the game stays in
+// memory and the next save tries again.
+void MainWindow::reportSave(bool bSaved)
+{
+    m_bSaveFailed = !bSaved;
+    if (bSaved) {
+        m_bSaveFailureShown = false;
+    } else if (!m_bSaveFailureShown) {
+        m_bSaveFailureShown = true;
+        statusBar()->showMessage(
+            tr("Game not saved (auto-save failed: %1 cannot be written)").arg(settingsFileName()),
+            3000);
+    }
+}
+
+QString MainWindow::settingsFileName() const
+{
+    return QDir::toNativeSeparators(m_settings.fileName());
 }
 
 void MainWindow::showErrorBox(const QString &text, const QString &informativeText)

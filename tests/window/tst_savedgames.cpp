@@ -2,6 +2,7 @@
 #include "constanttexts.h"
 #include "windowfixture.h"
 
+#include <QDir>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -45,6 +46,27 @@ void storeGame(const SettingsSandbox &sandbox, int nSize, const QString &board, 
     store->endGroup();
 }
 
+// Something the settings store cannot write through, even for root: the
+// store's folder as a plain file, or its file as a folder.
+void blockStore(const SettingsSandbox &sandbox, bool bFolderIsFile)
+{
+    if (bFolderIsFile) {
+        QDir(sandbox.folder()).removeRecursively();
+        QFile(sandbox.folder()).open(QIODevice::WriteOnly);
+    } else {
+        QFile::remove(sandbox.iniPath());
+        QDir().mkpath(sandbox.iniPath());
+    }
+}
+
+void unblockStore(const SettingsSandbox &sandbox, bool bFolderIsFile)
+{
+    if (bFolderIsFile)
+        QFile::remove(sandbox.folder());
+    else
+        QDir(sandbox.iniPath()).removeRecursively();
+}
+
 int tileCount(const GameAlgorithm &game)
 {
     int nTiles = 0;
@@ -72,6 +94,10 @@ private slots:
     void themeSwitchSavesEverything();
     void unreadableGameRecoversWithNewGame();
     void unwritableGameReportsAndStillSavesCheckMarks();
+    void unwritableStoreIsReported_data();
+    void unwritableStoreIsReported();
+    void saveWhileErrorBoxIsOpenKeepsTheGroups_data();
+    void saveWhileErrorBoxIsOpenKeepsTheGroups();
 };
 
 void TestSavedGames::emptyStoreStartsFourByFourAndFirstSaveWritesEveryKey()
@@ -340,6 +366,123 @@ void TestSavedGames::unwritableGameReportsAndStillSavesCheckMarks()
     auto store = sandbox.store();
     QCOMPARE(store->value(QStringLiteral("MainWindow/pActionThemeClassic")).toBool(), true);
     QVERIFY(!store->contains(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")));
+}
+
+void TestSavedGames::unwritableStoreIsReported_data()
+{
+    QTest::addColumn<bool>("bFolderIsFile");
+    QTest::newRow("settings folder is a file") << true;
+    QTest::newRow("settings file is a folder") << false;
+}
+
+void TestSavedGames::unwritableStoreIsReported()
+{
+    QFETCH(bool, bFolderIsFile);
+    SettingsSandbox sandbox;
+    blockStore(sandbox, bFolderIsFile);
+    MainWindow window;
+    QStringList messages;
+    connect(window.statusBar(), &QStatusBar::messageChanged,
+            [&messages](const QString &message) { messages << message; });
+    const QString file = QDir::toNativeSeparators(sandbox.iniPath());
+    const QString failed =
+        QStringLiteral("Game not saved (auto-save failed: %1 cannot be written)").arg(file);
+
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
+        QTest::keyClick(fieldOf(window), key);
+    findAction(window, QStringLiteral("New game"))->trigger();
+    // Told once, not at every step.
+    QCOMPARE(messages.count(failed), 1);
+
+    // The games stay in memory across size switches, and the switch says
+    // what became of the save.
+    const QString board = fieldOf(window)->game()->toText();
+    findAction(window, QStringLiteral("Game 8x8, target 8192"))->trigger();
+    QCOMPARE(
+        window.statusBar()->currentMessage(),
+        QStringLiteral("Switch to game 8x8 (auto-save failed: %1 cannot be written)").arg(file));
+    findAction(window, QStringLiteral("Game 4x4, target 2048"))->trigger();
+    QCOMPARE(fieldOf(window)->game()->toText(), board);
+
+    // Once the store can be written again, the next save writes everything.
+    unblockStore(sandbox, bFolderIsFile);
+    messages.clear();
+    findAction(window, QStringLiteral("New game"))->trigger();
+    QCOMPARE(messages.count(failed), 0);
+    auto onDisk = sandbox.onDisk();
+    QCOMPARE(onDisk->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
+             fieldOf(window)->game()->toText());
+    QVERIFY(onDisk->contains(QStringLiteral("GameAlgorithm/GameAlgorithm8x8")));
+    findAction(window, QStringLiteral("Game 8x8, target 8192"))->trigger();
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Switch to game 8x8 (auto-save ok)"));
+
+    // A new failure is told again.
+    blockStore(sandbox, bFolderIsFile);
+    messages.clear();
+    findAction(window, QStringLiteral("New game"))->trigger();
+    findAction(window, QStringLiteral("New game"))->trigger();
+    QCOMPARE(messages.count(failed), 1);
+    unblockStore(sandbox, bFolderIsFile);
+}
+
+void TestSavedGames::saveWhileErrorBoxIsOpenKeepsTheGroups_data()
+{
+    QTest::addColumn<bool>("bReading");
+    QTest::newRow("corrupted-settings box") << true;
+    QTest::newRow("internal-error box") << false;
+}
+
+void TestSavedGames::saveWhileErrorBoxIsOpenKeepsTheGroups()
+{
+    QFETCH(bool, bReading);
+    SettingsSandbox sandbox;
+    storeGame(sandbox, 8, boardText(8, {2, 4, 8}), 700, 900, 16);
+    FailingWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(fieldOf(window), Qt::Key_Left);
+    const QString board4x4 = fieldOf(window)->game()->toText();
+
+    // While the error box is open, Esc closes the window, which saves.
+    QTimer escape;
+    escape.setInterval(5);
+    QString boardOnClose;
+    connect(&escape, &QTimer::timeout, [&] {
+        auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!pBox || !window.isVisible())
+            return;
+        window.bFailReading = window.bFailWriting = false;
+        boardOnClose = fieldOf(window)->game()->toText();
+        QVERIFY(QMetaObject::invokeMethod(&window, "onTriggeredExit"));
+        pBox->button(QMessageBox::Close)->click();
+    });
+    escape.start();
+    if (bReading) {
+        window.bFailReading = true;
+        findAction(window, QStringLiteral("Game 8x8, target 8192"))->trigger();
+    } else {
+        window.bFailWriting = true;
+        QTest::keyClick(fieldOf(window), Qt::Key_End);
+    }
+    QVERIFY(!window.isVisible());
+
+    auto onDisk = sandbox.onDisk();
+    QCOMPARE(onDisk->childGroups(),
+             (QStringList{QStringLiteral("GameAlgorithm"), QStringLiteral("MainWindow")}));
+    for (const char *group : {"GameAlgorithm", "MainWindow"}) {
+        onDisk->beginGroup(QLatin1String(group));
+        QVERIFY2(onDisk->childGroups().isEmpty(), group);
+        onDisk->endGroup();
+    }
+    // The game being closed is the one in the file.
+    const QString key = bReading ? QStringLiteral("GameAlgorithm/GameAlgorithm8x8")
+                                 : QStringLiteral("GameAlgorithm/GameAlgorithm4x4");
+    QCOMPARE(onDisk->value(key).toString(), boardOnClose);
+    QCOMPARE(onDisk->value(QStringLiteral("MainWindow/pAction8x8Checked")).toBool(), bReading);
+    if (bReading)
+        QCOMPARE(onDisk->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
+                 board4x4);
 }
 
 QTEST_MAIN(TestSavedGames)

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -36,8 +37,22 @@ public:
         return std::make_unique<QSettings>(iniPath(), QSettings::IniFormat);
     }
 
+    // What the file on disk holds, read from a copy: a store opened on the
+    // file itself would share the running window's values in memory.
+    std::unique_ptr<QSettings> onDisk() const
+    {
+        const QString copy =
+            m_copies.filePath(QString::number(++m_nCopies) + QStringLiteral(".ini"));
+        QFile::copy(iniPath(), copy);
+        return std::make_unique<QSettings>(copy, QSettings::IniFormat);
+    }
+
+    QString folder() const { return m_dir.filePath(QStringLiteral("NumbravaApp")); }
+
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_copies;
+    mutable int m_nCopies = 0;
 };
 
 // What one modal box showed before the closer pressed its Close button.
