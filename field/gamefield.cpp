@@ -20,6 +20,8 @@ GameField::GameField(int nSize, bool themeGirls, int nSpacing, QWidget *parent,
     m_pGame = std::make_unique<GameAlgorithm>(m_nSize);
     // Nothing is shown until the owner restores a game or a step is taken.
     clearCells();
+    // A click on the board gives it the arrow keys back.
+    setFocusPolicy(Qt::StrongFocus);
     for (int i = 1; i <= 16; ++i)
         m_pictures.append(QPixmap(QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(i)));
     startTimer(10, Qt::CoarseTimer);

@@ -15,6 +15,9 @@ QLineEdit *makeNumberField(const QString &objectName, QWidget *parent)
     pField->setMinimumSize(150, 25);
     pField->setMaximumSize(150, 25);
     pField->setReadOnly(true);
+    // A focused read-only field would claim End and the arrows for its
+    // cursor; the window's keys must keep working whatever was clicked.
+    pField->setFocusPolicy(Qt::NoFocus);
     return pField;
 }
 

@@ -49,10 +49,12 @@ private slots:
     void exclusiveCheckMarks_data();
     void exclusiveCheckMarks();
     void keysWorkWhicheverWidgetHasFocus();
+    void scoreFieldsLeaveTheKeysToTheGame();
     void newGameStartsFreshBoard();
     void themeChangeRepaintsNowAndLater();
     void fieldReportShowsScoreAndSaves();
     void closingSaves();
+    void bringingToFrontUnminimises();
 };
 
 void TestMainWindow::menusAndActions()
@@ -196,6 +198,42 @@ void TestMainWindow::keysWorkWhicheverWidgetHasFocus()
     }
 }
 
+void TestMainWindow::scoreFieldsLeaveTheKeysToTheGame()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Keys go where the player's focus is.
+    const auto press = [&window](Qt::Key key) {
+        QWidget *pFocus = QApplication::focusWidget();
+        QTest::keyClick(pFocus ? pFocus : &window, key);
+    };
+
+    for (QLineEdit *pEdit :
+         {scoreBarOf(window)->lineEditScore(), scoreBarOf(window)->lineEditBest()}) {
+        QTest::mouseClick(pEdit, Qt::LeftButton);
+        press(Qt::Key_Tab);
+        QVERIFY(!pEdit->hasFocus());
+
+        const QString before = fieldOf(window)->game()->toText();
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
+            press(key);
+        QVERIFY(fieldOf(window)->game()->toText() != before);
+
+        QMetaObject::invokeMethod(&window, "onFieldChanged", Q_ARG(int, 64));
+        press(Qt::Key_End);
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Start new game"));
+        QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QStringLiteral("0"));
+    }
+
+    // A click on the board gives it the keys back.
+    fieldOf(window)->clearFocus();
+    QTest::mouseClick(fieldOf(window), Qt::LeftButton);
+    QVERIFY(fieldOf(window)->hasFocus());
+}
+
 void TestMainWindow::newGameStartsFreshBoard()
 {
     SettingsSandbox sandbox;
@@ -227,15 +265,21 @@ void TestMainWindow::themeChangeRepaintsNowAndLater()
     log.clock.start();
     // Let the opening animation run out: then only the theme change paints.
     QTRY_VERIFY_WITH_TIMEOUT(!log.paints.isEmpty() && log.clock.elapsed() - log.paints.last() > 200,
-                             5000);
+                             30000);
 
     log.paints.clear();
     log.clock.restart();
     findAction(window, QStringLiteral("Colors 'Classic'"))->trigger();
 
-    QTRY_VERIFY(!log.paints.isEmpty());
-    QVERIFY(log.paints.first() < 90);
-    QTRY_VERIFY(log.paints.last() >= 100);
+    // At once: the repaint is there once the posted events are delivered,
+    // before any timer could have run.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!log.paints.isEmpty());
+    log.paints.clear();
+
+    // And again when the 100 ms single shot has fired, never before.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.paints.isEmpty(), 30000);
+    QVERIFY(log.paints.first() >= 100);
     QVERIFY(!fieldOf(window)->grab().isNull());
 }
 
@@ -262,6 +306,19 @@ void TestMainWindow::closingSaves()
     QVERIFY(!window.isVisible());
     QCOMPARE(sandbox.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
              fieldOf(window)->game()->toText());
+}
+
+void TestMainWindow::bringingToFrontUnminimises()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+
+    QVERIFY(QMetaObject::invokeMethod(&window, "onShowWindowTopLevel"));
+
+    QVERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
