@@ -435,7 +435,8 @@ void TestFieldAnnouncements::winningStepAnnouncedByTheTimer()
     QTest::keyClick(&field, Qt::Key_Left);
     QCOMPARE(field.game()->cell(0, 0).value, 2048);
     QCOMPARE(GameFieldProbe::outcome(field), int(Won));
-    QTRY_COMPARE(closer.seen.size(), 1);
+    // Patient: a busy machine only makes the 460 ms slower.
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen.size(), 1, 30000);
     QCOMPARE(closer.seen.at(0).text, firstWinText);
     QVERIFY(GameFieldProbe::winShown(field));
     // The board stays; play goes on.

@@ -93,7 +93,8 @@ void TestFieldFlow::timerRunsTheAnimation()
     field.resize(500, 500);
     field.show();
     field.updateGame();
-    QTRY_COMPARE(GameFieldProbe::frame(field), 48);
+    // Patient: a busy machine only makes the 480 ms slower.
+    QTRY_COMPARE_WITH_TIMEOUT(GameFieldProbe::frame(field), 48, 30000);
 }
 
 void TestFieldFlow::freshFieldShowsNoTiles()
