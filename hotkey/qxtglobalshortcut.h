@@ -9,8 +9,10 @@
 class QxtGlobalShortcutPrivate;
 
 // One key combination bound system-wide: while the system accepts the binding,
-// pressing the combination in any application emits activated(). Create,
-// rebind and destroy shortcuts on the GUI thread, after the application object.
+// pressing the combination in any application emits activated(). Create and
+// rebind shortcuts on the GUI thread while the application object exists. When
+// it ends, every binding ends with it; a shortcut may outlive it and is then
+// bound to nothing.
 class QxtGlobalShortcut : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,9 @@ signals:
     void activated();
 
 private:
+    // The bookkeeping unbinds every shortcut when the application ends.
+    friend class QxtGlobalShortcutPrivate;
+
     std::unique_ptr<QxtGlobalShortcutPrivate> privatePart;
 };
 

@@ -6,6 +6,7 @@
 #include "qxtglobalshortcut.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDebug>
 
 int QxtGlobalShortcutPrivate::filterUsers = 0;
@@ -13,14 +14,15 @@ QHash<QxtGlobalShortcutPrivate::NativePair, QxtGlobalShortcut *>
     QxtGlobalShortcutPrivate::registeredShortcuts;
 std::unique_ptr<HotKeyBackend> QxtGlobalShortcutPrivate::m_pPlatformBackend;
 HotKeyBackend *QxtGlobalShortcutPrivate::m_pTestBackend = nullptr;
+QMetaObject::Connection QxtGlobalShortcutPrivate::m_applicationEnd;
 
 QxtGlobalShortcutPrivate::QxtGlobalShortcutPrivate()
 {
-    if (filterUsers++ == 0) {
-        m_pPlatformBackend = createPlatformHotKeyBackend();
-        if (QAbstractEventDispatcher *pDispatcher = QAbstractEventDispatcher::instance()) {
-            pDispatcher->installNativeEventFilter(&hotKeyFilter);
-        }
+    ++filterUsers;
+    // Shortcuts left over from an application that has ended do not count:
+    // the first one of the next application attaches to it.
+    if (!m_pPlatformBackend) {
+        attachToApplication();
     }
 }
 
@@ -38,10 +40,7 @@ QxtGlobalShortcutPrivate::~QxtGlobalShortcutPrivate()
     }
 
     if (--filterUsers == 0) {
-        if (QAbstractEventDispatcher *pDispatcher = QAbstractEventDispatcher::instance()) {
-            pDispatcher->removeNativeEventFilter(&hotKeyFilter);
-        }
-        m_pPlatformBackend.reset();
+        detachFromApplication();
     }
 }
 
@@ -106,6 +105,49 @@ bool QxtGlobalShortcutPrivate::releaseHotKey(quint32 nativeKey, quint32 nativeMo
 {
     HotKeyBackend *pBackend = backend();
     return pBackend && pBackend->release(nativeKey, nativeMods);
+}
+
+void QxtGlobalShortcutPrivate::attachToApplication()
+{
+    // Without an application there is no system to ask, and no back end.
+    QCoreApplication *pApplication = QCoreApplication::instance();
+    if (!pApplication) {
+        return;
+    }
+    m_pPlatformBackend = createPlatformHotKeyBackend();
+    if (QAbstractEventDispatcher *pDispatcher = QAbstractEventDispatcher::instance()) {
+        pDispatcher->installNativeEventFilter(&hotKeyFilter);
+    }
+    // The application's destroyed() comes before its platform resources go,
+    // the X display connection among them: the last moment the grabs can be
+    // given back. After it the back end would use a closed connection.
+    m_applicationEnd = QObject::connect(pApplication, &QObject::destroyed, [] {
+        releaseAll();
+        detachFromApplication();
+    });
+}
+
+void QxtGlobalShortcutPrivate::detachFromApplication()
+{
+    QObject::disconnect(m_applicationEnd);
+    // At the application's end its event dispatcher has gone already, and the
+    // filter with it.
+    if (QAbstractEventDispatcher *pDispatcher = QAbstractEventDispatcher::instance()) {
+        pDispatcher->removeNativeEventFilter(&hotKeyFilter);
+    }
+    m_pPlatformBackend.reset();
+}
+
+void QxtGlobalShortcutPrivate::releaseAll()
+{
+    for (auto it = registeredShortcuts.cbegin(); it != registeredShortcuts.cend(); ++it) {
+        releaseHotKey(it.key().first, it.key().second);
+        // Unbound, its own end has nothing to release.
+        QxtGlobalShortcutPrivate &holder = *it.value()->privatePart;
+        holder.key = 0;
+        holder.modifiers = Qt::KeyboardModifiers();
+    }
+    registeredShortcuts.clear();
 }
 
 HotKeyBackend *QxtGlobalShortcutPrivate::backend()

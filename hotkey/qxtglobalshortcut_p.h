@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QKeySequence>
+#include <QObject>
 #include <QPair>
 
 #include <memory>
@@ -57,15 +58,22 @@ public:
     // the platform's back end. The caller keeps ownership.
     static void setBackend(HotKeyBackend *pBackend);
 
-    // Live private parts: the first installs the native event filter, the
-    // last removes it.
+    // Live private parts. The first one made while an application exists
+    // installs the native event filter and the platform's back end; the last
+    // one, or the end of the application, removes them.
     static int filterUsers;
     // Which shortcut holds each combination the system has granted.
     static QHash<NativePair, QxtGlobalShortcut *> registeredShortcuts;
 
 private:
+    static void attachToApplication();
+    static void detachFromApplication();
+    // Gives every granted combination back and leaves its shortcut unbound.
+    static void releaseAll();
+
     static std::unique_ptr<HotKeyBackend> m_pPlatformBackend;
     static HotKeyBackend *m_pTestBackend;
+    static QMetaObject::Connection m_applicationEnd;
 };
 
 #endif // NUMBRAVA_QXTGLOBALSHORTCUT_P_H
