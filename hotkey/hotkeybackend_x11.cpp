@@ -3,6 +3,7 @@
 #include "x11keyboardmap.h"
 #include "x11keysyms.h"
 
+#include <QPair>
 #include <QVector>
 #include <QX11Info>
 
@@ -16,15 +17,18 @@ namespace {
 const quint16 KeyModifierBits = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_CONTROL |
     XCB_MOD_MASK_1 | XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
 
+// A passive grab: a keycode under an exact modifier mask.
+using KeyState = QPair<xcb_keycode_t, quint16>;
+
 // One combination this process holds: passive grabs on the root window of
-// every keycode of its key, under its modifier mask combined with each state
-// of Caps Lock and Num Lock, since X matches modifiers exactly.
+// every keycode that types one of its keysyms, under its modifier mask
+// combined with each state of Caps Lock and Num Lock that types it, since X
+// matches modifiers exactly.
 struct Grab
 {
     quint32 nativeKey = 0;
     quint32 nativeMods = 0;
-    QVector<xcb_keycode_t> keycodes;
-    QVector<quint16> masks;
+    QVector<KeyState> keys;
 };
 
 // The X modifier mask of MOD_ flags; false when the layout lacks one of the
@@ -54,6 +58,14 @@ QVector<quint16> withLockStates(quint16 mask, quint16 numLock)
         }
     }
     return masks;
+}
+
+// The keysyms the keypad types with Num Lock off, KP_Home to KP_Delete. With
+// Num Lock on the same keys type digits and the decimal point, which Windows
+// reports under other virtual keys.
+bool typedWithNumLockOff(xcb_keysym_t keysym)
+{
+    return keysym >= XK_KP_Home && keysym <= XK_KP_Delete;
 }
 
 // Waits for the outcome of checked requests; every one is collected, so that
@@ -99,19 +111,31 @@ X11HotKeyBackend::X11HotKeyBackend(xcb_connection_t *pConnection, xcb_window_t n
 bool X11HotKeyBackend::claim(quint32 nativeKey, quint32 nativeMods)
 {
     const X11KeyboardMap keyboardMap(m_pConnection);
-    Grab grab;
-    grab.nativeKey = nativeKey;
-    grab.nativeMods = nativeMods;
-    grab.keycodes = keyboardMap.keycodes(toX11Keysym(nativeKey));
-    if (grab.keycodes.isEmpty()) {
-        return false;
-    }
-
     quint16 mask = 0;
     if (!modifierMaskOf(keyboardMap, nativeMods, &mask)) {
         return false;
     }
-    grab.masks = withLockStates(mask, keyboardMap.modifierMask(XK_Num_Lock));
+    const quint16 numLock = keyboardMap.modifierMask(XK_Num_Lock);
+
+    Grab grab;
+    grab.nativeKey = nativeKey;
+    grab.nativeMods = nativeMods;
+    for (const xcb_keysym_t keysym : toX11Keysyms(nativeKey)) {
+        const QVector<quint16> masks =
+            withLockStates(mask, typedWithNumLockOff(keysym) ? quint16(0) : numLock);
+        for (const xcb_keycode_t keycode : keyboardMap.keycodes(keysym)) {
+            for (const quint16 lockedMask : masks) {
+                // A keycode may carry several of the keysyms.
+                if (!grab.keys.contains(KeyState(keycode, lockedMask))) {
+                    grab.keys.append(KeyState(keycode, lockedMask));
+                }
+            }
+        }
+    }
+    // None of its keys is on the keyboard.
+    if (grab.keys.isEmpty()) {
+        return false;
+    }
 
     // X lets a client grab the same keys twice, Windows does not: refuse as
     // Windows does.
@@ -152,7 +176,7 @@ bool X11HotKeyBackend::decode(const QByteArray &eventType, void *message, quint3
     }
     const quint16 state = pPress->state & KeyModifierBits;
     for (const Grab &grab : qAsConst(m_grabs)) {
-        if (grab.keycodes.contains(pPress->detail) && grab.masks.contains(state)) {
+        if (grab.keys.contains(KeyState(pPress->detail, state))) {
             *pNativeKey = grab.nativeKey;
             *pNativeMods = grab.nativeMods;
             return true;
@@ -164,11 +188,9 @@ bool X11HotKeyBackend::decode(const QByteArray &eventType, void *message, quint3
 bool X11HotKeyBackend::heldHere(const Grab &grab) const
 {
     for (const Grab &held : m_grabs) {
-        for (const xcb_keycode_t keycode : grab.keycodes) {
-            for (const quint16 mask : grab.masks) {
-                if (held.keycodes.contains(keycode) && held.masks.contains(mask)) {
-                    return true;
-                }
+        for (const KeyState &key : grab.keys) {
+            if (held.keys.contains(key)) {
+                return true;
             }
         }
     }
@@ -178,13 +200,11 @@ bool X11HotKeyBackend::heldHere(const Grab &grab) const
 bool X11HotKeyBackend::grabKeys(const Grab &grab)
 {
     QVector<xcb_void_cookie_t> cookies;
-    for (const xcb_keycode_t keycode : grab.keycodes) {
-        for (const quint16 mask : grab.masks) {
-            // owner_events off: the presses are reported to the root window,
-            // even when one of the program's own windows has the focus.
-            cookies.append(xcb_grab_key_checked(m_pConnection, 0, m_nRootWindow, mask, keycode,
-                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        }
+    for (const KeyState &key : grab.keys) {
+        // owner_events off: the presses are reported to the root window, even
+        // when one of the program's own windows has the focus.
+        cookies.append(xcb_grab_key_checked(m_pConnection, 0, m_nRootWindow, key.second, key.first,
+                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
     // Another client's grab of the same keys fails with BadAccess.
     const bool ok = allSucceeded(m_pConnection, cookies);
@@ -199,10 +219,8 @@ bool X11HotKeyBackend::grabKeys(const Grab &grab)
 bool X11HotKeyBackend::ungrabKeys(const Grab &grab)
 {
     QVector<xcb_void_cookie_t> cookies;
-    for (const xcb_keycode_t keycode : grab.keycodes) {
-        for (const quint16 mask : grab.masks) {
-            cookies.append(xcb_ungrab_key_checked(m_pConnection, keycode, m_nRootWindow, mask));
-        }
+    for (const KeyState &key : grab.keys) {
+        cookies.append(xcb_ungrab_key_checked(m_pConnection, key.first, m_nRootWindow, key.second));
     }
     return allSucceeded(m_pConnection, cookies);
 }

@@ -9,9 +9,9 @@
 // The X11 names of the combinations keytranslation.h produces. Which keycodes
 // and modifier bits they stand for depends on the keyboard map of the moment.
 
-// The keysym of a virtual-key code, or XCB_NO_SYMBOL for a code toNativeKey
-// never produces.
-xcb_keysym_t toX11Keysym(quint32 nativeKey);
+// The keysyms of every key that a virtual-key code stands for, the keypad's
+// among them; none for a code toNativeKey never produces.
+QVector<xcb_keysym_t> toX11Keysyms(quint32 nativeKey);
 
 // One modifier key for each MOD_ flag: the keyboard map tells which modifier
 // bit it sets.

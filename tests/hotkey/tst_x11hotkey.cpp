@@ -63,12 +63,16 @@ private slots:
 
     void keyPressActivates_data();
     void keyPressActivates();
+    void keypadWithNumLockTypesDigits_data();
+    void keypadWithNumLockTypesDigits();
     void filterDecodesKeyPress_data();
     void filterDecodesKeyPress();
     void secondBindingInProcessRefused();
     void refusedWhileAnotherClientGrabs();
-    void releaseFreesEveryLockVariant_data();
-    void releaseFreesEveryLockVariant();
+    void refusalGivesBackTheOtherKeys_data();
+    void refusalGivesBackTheOtherKeys();
+    void releaseFreesEveryGrab_data();
+    void releaseFreesEveryGrab();
 
 private:
     std::unique_ptr<X11ClientProcess> m_pFocusWindow;
@@ -115,6 +119,44 @@ void TestX11HotKey::keyPressActivates_data()
     QTest::newRow("Alt+Meta+A with Caps Lock on")
         << QKeySequence(QStringLiteral("Alt+Meta+A")) << QStringLiteral("alt+super+a")
         << QStringLiteral("Caps_Lock");
+
+    // One virtual key covers the main key and the keypad's twin; the keypad
+    // types its cursor keys only with Num Lock off.
+    const QKeySequence returnKey(Qt::Key_Return);
+    QTest::newRow("Return") << returnKey << QStringLiteral("Return") << QString();
+    QTest::newRow("Return by the keypad's Enter")
+        << returnKey << QStringLiteral("KP_Enter") << QString();
+    QTest::newRow("Return by the keypad's Enter with Num Lock on")
+        << returnKey << QStringLiteral("KP_Enter") << QStringLiteral("Num_Lock");
+    QTest::newRow("keypad Enter by Return")
+        << QKeySequence(Qt::Key_Enter) << QStringLiteral("Return") << QString();
+    QTest::newRow("Home") << QKeySequence(Qt::Key_Home) << QStringLiteral("Home") << QString();
+    QTest::newRow("Home by the keypad")
+        << QKeySequence(Qt::Key_Home) << QStringLiteral("KP_Home") << QString();
+    QTest::newRow("Home by the keypad with Caps Lock on")
+        << QKeySequence(Qt::Key_Home) << QStringLiteral("KP_Home") << QStringLiteral("Caps_Lock");
+    QTest::newRow("Ctrl+Home by the keypad")
+        << QKeySequence(QStringLiteral("Ctrl+Home")) << QStringLiteral("ctrl+KP_Home") << QString();
+    QTest::newRow("End by the keypad")
+        << QKeySequence(Qt::Key_End) << QStringLiteral("KP_End") << QString();
+    QTest::newRow("PageUp by the keypad")
+        << QKeySequence(Qt::Key_PageUp) << QStringLiteral("KP_Prior") << QString();
+    QTest::newRow("PageDown by the keypad")
+        << QKeySequence(Qt::Key_PageDown) << QStringLiteral("KP_Next") << QString();
+    QTest::newRow("Insert by the keypad")
+        << QKeySequence(Qt::Key_Insert) << QStringLiteral("KP_Insert") << QString();
+    QTest::newRow("Delete by the keypad")
+        << QKeySequence(Qt::Key_Delete) << QStringLiteral("KP_Delete") << QString();
+    QTest::newRow("Left by the keypad")
+        << QKeySequence(Qt::Key_Left) << QStringLiteral("KP_Left") << QString();
+    QTest::newRow("Up by the keypad")
+        << QKeySequence(Qt::Key_Up) << QStringLiteral("KP_Up") << QString();
+    QTest::newRow("Right by the keypad")
+        << QKeySequence(Qt::Key_Right) << QStringLiteral("KP_Right") << QString();
+    QTest::newRow("Down by the keypad")
+        << QKeySequence(Qt::Key_Down) << QStringLiteral("KP_Down") << QString();
+    QTest::newRow("Clear by the keypad's 5")
+        << QKeySequence(Qt::Key_Clear) << QStringLiteral("KP_Begin") << QString();
 }
 
 void TestX11HotKey::keyPressActivates()
@@ -134,6 +176,41 @@ void TestX11HotKey::keyPressActivates()
         QVERIFY(keyboardState() != unlocked);
     }
     QVERIFY(xdotoolKey(keys));
+    QTRY_COMPARE(activated.count(), 1);
+}
+
+void TestX11HotKey::keypadWithNumLockTypesDigits_data()
+{
+    QTest::addColumn<QKeySequence>("sequence");
+    QTest::addColumn<QString>("keypadKey");
+
+    QTest::newRow("Home") << QKeySequence(Qt::Key_Home) << QStringLiteral("KP_Home");
+    QTest::newRow("Left") << QKeySequence(Qt::Key_Left) << QStringLiteral("KP_Left");
+    QTest::newRow("Delete") << QKeySequence(Qt::Key_Delete) << QStringLiteral("KP_Delete");
+    QTest::newRow("Clear") << QKeySequence(Qt::Key_Clear) << QStringLiteral("KP_Begin");
+}
+
+void TestX11HotKey::keypadWithNumLockTypesDigits()
+{
+    QFETCH(QKeySequence, sequence);
+    QFETCH(QString, keypadKey);
+
+    QxtGlobalShortcut shortcut(sequence);
+    QSignalSpy activated(&shortcut, SIGNAL(activated()));
+    // Activations come in the order of the presses: once the marker's has
+    // come, so would the keypad key's.
+    QxtGlobalShortcut marker(QKeySequence(Qt::Key_F1));
+    QSignalSpy markerActivated(&marker, SIGNAL(activated()));
+
+    QVERIFY(xdotoolKey(QStringLiteral("Num_Lock")));
+    QVERIFY(xdotoolKey(keypadKey));
+    QVERIFY(xdotoolKey(QStringLiteral("F1")));
+    QTRY_COMPARE(markerActivated.count(), 1);
+    QCOMPARE(activated.count(), 0);
+
+    // The same key with Num Lock off is the binding's.
+    QVERIFY(xdotoolKey(QStringLiteral("Num_Lock")));
+    QVERIFY(xdotoolKey(keypadKey));
     QTRY_COMPARE(activated.count(), 1);
 }
 
@@ -229,22 +306,72 @@ void TestX11HotKey::refusedWhileAnotherClientGrabs()
     QTRY_COMPARE(activated.count(), 1);
 }
 
-void TestX11HotKey::releaseFreesEveryLockVariant_data()
+void TestX11HotKey::refusalGivesBackTheOtherKeys_data()
 {
-    QTest::addColumn<int>("mask");
+    QTest::addColumn<QKeySequence>("sequence");
+    QTest::addColumn<QString>("heldKey");
+    QTest::addColumn<QString>("otherKey");
 
-    QTest::newRow("no lock") << 0;
-    QTest::newRow("Caps Lock") << int(XCB_MOD_MASK_LOCK);
-    QTest::newRow("Num Lock") << int(numLockMask());
-    QTest::newRow("Caps Lock and Num Lock") << int(XCB_MOD_MASK_LOCK | numLockMask());
+    const QKeySequence returnKey(Qt::Key_Return);
+    QTest::newRow("keypad's Enter held")
+        << returnKey << QStringLiteral("KP_Enter") << QStringLiteral("Return");
+    QTest::newRow("main Return held")
+        << returnKey << QStringLiteral("Return") << QStringLiteral("KP_Enter");
+    QTest::newRow("keypad's Home held")
+        << QKeySequence(Qt::Key_Home) << QStringLiteral("KP_Home") << QStringLiteral("Home");
 }
 
-void TestX11HotKey::releaseFreesEveryLockVariant()
+void TestX11HotKey::refusalGivesBackTheOtherKeys()
 {
-    QFETCH(int, mask);
-    const QStringList arguments{QStringLiteral("Escape"), QString::number(mask)};
+    QFETCH(QKeySequence, sequence);
+    QFETCH(QString, heldKey);
+    QFETCH(QString, otherKey);
+
+    X11ClientProcess holder(x11GrabberProgram(), {heldKey});
+    QCOMPARE(holder.start(), QStringLiteral("grabbed"));
+
+    WarningLog log;
     {
-        QxtGlobalShortcut shortcut(escape());
+        QxtGlobalShortcut shortcut(sequence);
+        QVERIFY(QxtGlobalShortcutPrivate::registeredShortcuts.isEmpty());
+    }
+    const QString name = sequence.toString(QKeySequence::PortableText);
+    QCOMPARE(log.warnings(), QStringList({registerWarning(name), unregisterWarning(name)}));
+
+    // What the server had granted of the other key was given back.
+    X11ClientProcess other(x11GrabberProgram(), {otherKey});
+    QCOMPARE(other.start(), QStringLiteral("grabbed"));
+}
+
+void TestX11HotKey::releaseFreesEveryGrab_data()
+{
+    QTest::addColumn<QKeySequence>("sequence");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("mask");
+
+    QTest::newRow("no lock") << escape() << QStringLiteral("Escape") << 0;
+    QTest::newRow("Caps Lock") << escape() << QStringLiteral("Escape") << int(XCB_MOD_MASK_LOCK);
+    QTest::newRow("Num Lock") << escape() << QStringLiteral("Escape") << int(numLockMask());
+    QTest::newRow("Caps Lock and Num Lock")
+        << escape() << QStringLiteral("Escape") << int(XCB_MOD_MASK_LOCK | numLockMask());
+    QTest::newRow("keypad's Enter")
+        << QKeySequence(Qt::Key_Return) << QStringLiteral("KP_Enter") << 0;
+    QTest::newRow("keypad's Enter, Caps Lock and Num Lock")
+        << QKeySequence(Qt::Key_Return) << QStringLiteral("KP_Enter")
+        << int(XCB_MOD_MASK_LOCK | numLockMask());
+    QTest::newRow("keypad's Home") << QKeySequence(Qt::Key_Home) << QStringLiteral("KP_Home") << 0;
+    QTest::newRow("keypad's Home, Caps Lock")
+        << QKeySequence(Qt::Key_Home) << QStringLiteral("KP_Home") << int(XCB_MOD_MASK_LOCK);
+}
+
+void TestX11HotKey::releaseFreesEveryGrab()
+{
+    QFETCH(QKeySequence, sequence);
+    QFETCH(QString, key);
+    QFETCH(int, mask);
+    const QStringList arguments{key, QString::number(mask)};
+    {
+        QxtGlobalShortcut shortcut(sequence);
         X11ClientProcess grabber(x11GrabberProgram(), arguments);
         QCOMPARE(grabber.start(), QStringLiteral("refused"));
     }
