@@ -1,6 +1,9 @@
 #include "mainwindow.h"
 #include "messagehandler.h"
+#include "settingsfolder.h"
+#include "singleinstance.h"
 #include "startup.h"
+#include "usertime.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,15 +16,25 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     auto app = std::make_unique<QApplication>(argc, argv);
+    // A second start only brings the running game to the front.
+    auto instance = std::make_unique<SingleInstance>(settingsFolder());
+    if (!instance->claim())
+        return 0;
     auto styleSheet = std::make_unique<QFile>();
     configureApplication(*app, *styleSheet);
 
     auto window = std::make_unique<MainWindow>();
+    // The other start was the player's action: the window may take the focus.
+    QObject::connect(instance.get(), &SingleInstance::showRequested, takeUserActionTime);
+    QObject::connect(instance.get(), SIGNAL(showRequested()), window.get(),
+                     SLOT(onShowWindowTopLevel()));
     window->showMaximized();
     const int nResult = QApplication::exec();
 
-    // The window goes before the style sheet and the application object.
+    // The window goes before the style sheet and the application object; the
+    // lock only once the window has saved.
     window.reset();
+    instance.reset();
     styleSheet.reset();
     app.reset();
     return nResult;
