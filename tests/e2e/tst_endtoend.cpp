@@ -3,6 +3,7 @@
 #include "xdotool.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -23,6 +24,24 @@ int savedTileCount(const GameProcess &game)
     return nTiles;
 }
 
+QString savedBoard(const GameProcess &game)
+{
+    return game.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// There is no window manager, so no _NET_ACTIVE_WINDOW: the window with the
+// keyboard focus is the active one.
+QString focusedWindow()
+{
+    return GameProcess::xdotool({QStringLiteral("getwindowfocus")});
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -34,6 +53,9 @@ private slots:
     void sizeSwitchIsRememberedAcrossRestarts();
     void escapeInAnotherApplicationSavesAndQuits();
     void escapeHeldByAnotherClientLeavesGamePlayable();
+    void secondStartBringsRunningGameToFront();
+    void startAfterKilledGamePlaysAndIsFound();
+    void unusableSettingsFolderStillPlays();
 };
 
 void TestEndToEnd::playSaveAndQuit()
@@ -143,6 +165,86 @@ void TestEndToEnd::escapeHeldByAnotherClientLeavesGamePlayable()
     QCOMPARE(game.process().exitCode(), 0);
     QVERIFY(savedTileCount(game) >= 3);
     grabber.stop();
+}
+
+void TestEndToEnd::secondStartBringsRunningGameToFront()
+{
+    GameProcess game;
+    const QString window = game.start();
+    QVERIFY(!window.isEmpty());
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(xdotoolKey(QStringLiteral("Left")));
+    QTRY_VERIFY_WITH_TIMEOUT(savedBoard(game).startsWith(QStringLiteral("4 ")), 20000);
+    const QByteArray settings = fileBytes(game.iniPath());
+    const QDir folder = QFileInfo(game.iniPath()).dir();
+    const QStringList files = folder.entryList(QDir::AllEntries | QDir::Hidden);
+
+    // Another application has the focus: the game has to take it back.
+    X11ClientProcess other(x11FocusWindowProgram(), {});
+    QCOMPARE(other.start(), QStringLiteral("focused"));
+    QVERIFY(focusedWindow() != window);
+
+    QCOMPARE(game.startAnother(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), window, 20000);
+    QCOMPARE(game.process().state(), QProcess::Running);
+    QCOMPARE(fileBytes(game.iniPath()), settings);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden), files);
+
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+    other.stop();
+}
+
+void TestEndToEnd::startAfterKilledGamePlaysAndIsFound()
+{
+    GameProcess game;
+    QString window = game.start();
+    QVERIFY(!window.isEmpty());
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(xdotoolKey(QStringLiteral("Left")));
+    QTRY_VERIFY_WITH_TIMEOUT(savedBoard(game).startsWith(QStringLiteral("4 ")), 20000);
+    game.process().kill();
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::CrashExit);
+    // The killed game could not take its lock away.
+    QVERIFY(QFile::exists(game.lockPath()));
+    const QString board = savedBoard(game);
+
+    // Every tile lies at the left edge, in a row with room: Right moves one.
+    window = game.start();
+    QVERIFY(!window.isEmpty());
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(xdotoolKey(QStringLiteral("Right")));
+    QTRY_VERIFY_WITH_TIMEOUT(savedBoard(game) != board, 20000);
+
+    // The new game listens in the killed one's place.
+    X11ClientProcess other(x11FocusWindowProgram(), {});
+    QCOMPARE(other.start(), QStringLiteral("focused"));
+    QVERIFY(focusedWindow() != window);
+    QCOMPARE(game.startAnother(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), window, 20000);
+
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+    other.stop();
+}
+
+void TestEndToEnd::unusableSettingsFolderStillPlays()
+{
+    GameProcess game;
+    QVERIFY(game.breakSettingsFolder());
+    const QString window = game.start();
+    QVERIFY(!window.isEmpty());
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(xdotoolKey(QStringLiteral("Left")));
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

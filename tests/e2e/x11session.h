@@ -1,6 +1,7 @@
 #ifndef NUMBRAVA_X11SESSION_H
 #define NUMBRAVA_X11SESSION_H
 
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -25,6 +26,12 @@ public:
         return m_config.filePath(QStringLiteral("NumbravaApp/NumbravaApp.ini"));
     }
 
+    // The lock a running game holds beside its settings file.
+    QString lockPath() const
+    {
+        return m_config.filePath(QStringLiteral("NumbravaApp/NumbravaApp.running"));
+    }
+
     std::unique_ptr<QSettings> store() const
     {
         return std::make_unique<QSettings>(iniPath(), QSettings::IniFormat);
@@ -33,10 +40,7 @@ public:
     // Starts the game and waits for its window; returns the X window id.
     QString start()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_process.setProcessEnvironment(environment);
+        m_process.setProcessEnvironment(environment());
         m_process.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
         if (!m_process.waitForStarted(10000))
             return QString();
@@ -46,6 +50,32 @@ public:
                         QStringLiteral("^Numbrava$")})
             .split(QLatin1Char('\n'))
             .value(0);
+    }
+
+    // Starts the game once more with the same settings, beside the running
+    // one, and waits until that start ends: its exit code, or -1 when it did
+    // not end normally.
+    int startAnother() const
+    {
+        QProcess another;
+        another.setProcessChannelMode(QProcess::ForwardedChannels);
+        another.setProcessEnvironment(environment());
+        another.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
+        if (!another.waitForFinished(60000)) {
+            another.kill();
+            another.waitForFinished(5000);
+            return -1;
+        }
+        return another.exitStatus() == QProcess::NormalExit ? another.exitCode() : -1;
+    }
+
+    // Settings in a folder that cannot be made: a plain file stands where its
+    // parent should be. False when the file could not be made.
+    bool breakSettingsFolder()
+    {
+        m_configHome = m_config.filePath(QStringLiteral("plain-file"));
+        QFile file(m_configHome);
+        return file.open(QIODevice::WriteOnly);
     }
 
     bool waitForExit(int nMilliseconds = 30000) { return m_process.waitForFinished(nMilliseconds); }
@@ -60,7 +90,16 @@ public:
     }
 
 private:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configHome);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return environment;
+    }
+
     QTemporaryDir m_config;
+    QString m_configHome = m_config.path();
     QProcess m_process;
 };
 
