@@ -85,6 +85,7 @@ void GameField::animateMerges()
     if (m_nFrame > 25 && !m_bRestingStale)
         return;
     m_bRestingStale = false;
+    m_bBrushesThemeGirls = themeGirls;
     for (int r = 0; r < m_nSize; ++r) {
         for (int c = 0; c < m_nSize; ++c) {
             const Cell &cell = m_cells[r][c];

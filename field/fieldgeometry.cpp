@@ -21,6 +21,12 @@ void GameField::resizeEvent(QResizeEvent *event)
         for (int c = 0; c < m_nSize; ++c)
             m_rects[r][c] = QRectF(c * pitch, r * pitch, cell, cell);
     }
+    // Merged tiles swell a little past their cells, and so past the board.
+    const double overflow = 0.125 * cell + 2;
+    m_animationArea = QRectF(m_offset, QSizeF(nSide, nSide))
+                          .adjusted(-overflow, -overflow, overflow, overflow)
+                          .toAlignedRect();
     resetAnimation();
+    wakeAnimation();
     update();
 }

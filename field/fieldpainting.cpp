@@ -1,5 +1,7 @@
 #include "gamefield.h"
 
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
@@ -20,14 +22,14 @@ int numberPixelSize(int value, double width)
     return int(width / 4);
 }
 
-bool isNullRect(const QRectF &rect)
+} // namespace
+
+bool GameField::isNullRect(const QRectF &rect)
 {
     return rect == QRectF();
 }
 
-} // namespace
-
-void GameField::paintEvent(QPaintEvent *)
+void GameField::paintEvent(QPaintEvent *event)
 {
     // Before the first resize, and on cells narrower than 12 px, nothing at all.
     if (int(m_rects[0][0].width() / 2) < 6)
@@ -35,7 +37,17 @@ void GameField::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Cached pictures pay off on the screen and on images; a vector device
+    // (a print, a PDF, an SVG) gets the shapes and the text themselves.
+    if (painter.paintEngine()->type() == QPaintEngine::Raster)
+        paintCached(painter, event->region());
+    else
+        paintDirect(painter);
+}
 
+// Every shape and text drawn as it is, in painting order.
+void GameField::paintDirect(QPainter &painter)
+{
     paintBackground(painter);
 
     painter.setPen(Qt::NoPen);
@@ -44,10 +56,7 @@ void GameField::paintEvent(QPaintEvent *)
     painter.save();
     painter.translate(m_offset);
     painter.translate(m_nSpacing, m_nSpacing);
-    for (int r = 0; r < m_nSize; ++r) {
-        for (int c = 0; c < m_nSize; ++c)
-            painter.drawRoundedRect(m_rects[r][c], m_nSpacing, m_nSpacing, Qt::AbsoluteSize);
-    }
+    paintEmptyCells(painter);
     // Later layers cover earlier ones where tiles overlap.
     for (int r = 0; r < m_nSize; ++r) {
         for (int c = 0; c < m_nSize; ++c) {
@@ -67,6 +76,16 @@ void GameField::paintEvent(QPaintEvent *)
 
     drawScorePanel(painter, m_pGame->score(), m_pGame->maxTile(), false);
     drawScorePanel(painter, m_nBestScore, m_nBestTile, true);
+}
+
+// Every cell gets the empty-cell colour, occupied or not; the painter stands
+// at the board's first cell.
+void GameField::paintEmptyCells(QPainter &painter) const
+{
+    for (int r = 0; r < m_nSize; ++r) {
+        for (int c = 0; c < m_nSize; ++c)
+            painter.drawRoundedRect(m_rects[r][c], m_nSpacing, m_nSpacing, Qt::AbsoluteSize);
+    }
 }
 
 // The gradient behind the board covers the whole widget and is the same on
@@ -124,11 +143,12 @@ void GameField::drawTile(QPainter &painter, const QRectF &rect, const QBrush &br
 
 // The picture grows from 64 px at score 0 toward the free width as the score
 // rises; larger boards need proportionally larger scores.
-void GameField::drawScorePanel(QPainter &painter, int nScore, int nTile, bool bRight) const
+GameField::PanelGeometry GameField::panelGeometry(int nScore, bool bRight) const
 {
+    PanelGeometry panel;
     double free = m_offset.x() - 2 * m_nSpacing;
     if (free < 150)
-        return;
+        return panel;
     if (free > 256)
         free = 256;
     const int nDivisor = (m_nSize * m_nSize * m_nSize * m_nSize) / 256;
@@ -137,28 +157,37 @@ void GameField::drawScorePanel(QPainter &painter, int nScore, int nTile, bool bR
 
     const QPointF centre(bRight ? width() - m_offset.x() / 2 : m_offset.x() / 2, height() / 2);
     const double frameSide = size + 2 * m_nSpacing;
-    const QRectF frame(centre.x() - frameSide / 2, centre.y() - frameSide / 2, frameSide,
-                       frameSide);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(frame, m_nSpacing, m_nSpacing, Qt::AbsoluteSize);
+    panel.bShown = true;
+    panel.frame =
+        QRectF(centre.x() - frameSide / 2, centre.y() - frameSide / 2, frameSide, frameSide);
+    panel.picture = QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size);
+    panel.scoreBox = QRectF(centre.x() - 128, panel.frame.top() - 32, 256, 32);
+    panel.tileBox = QRectF(centre.x() - 128, panel.frame.bottom(), 256, 32);
+    return panel;
+}
 
-    const QRectF pictureRect(centre.x() - size / 2, centre.y() - size / 2, size, size);
+void GameField::drawScorePanel(QPainter &painter, int nScore, int nTile, bool bRight) const
+{
+    const PanelGeometry panel = panelGeometry(nScore, bRight);
+    if (!panel.bShown)
+        return;
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(panel.frame, m_nSpacing, m_nSpacing, Qt::AbsoluteSize);
+
     const QPixmap &picture = m_pictures.at(pictureIndex(nTile));
-    painter.drawPixmap(pictureRect, picture, QRectF(0, 0, picture.width(), picture.height()));
+    painter.drawPixmap(panel.picture, picture, QRectF(0, 0, picture.width(), picture.height()));
 
     QFont font;
     font.setPixelSize(30);
     font.setStyleStrategy(QFont::PreferAntialias);
     painter.setFont(font);
     painter.setPen(QPen(QColor(QLatin1String(bRight ? "DeepPink" : "Lime")), 2));
-    const QRectF scoreBox(centre.x() - 128, frame.top() - 32, 256, 32);
-    painter.drawText(scoreBox, Qt::AlignCenter, QString::number(nScore));
+    painter.drawText(panel.scoreBox, Qt::AlignCenter, QString::number(nScore));
 
     font.setPixelSize(20);
     painter.setFont(font);
     painter.setPen(QPen(QColor(QLatin1String("White")), 2));
-    const QRectF tileBox(centre.x() - 128, frame.bottom(), 256, 32);
-    painter.drawText(tileBox, Qt::AlignCenter, QString::number(nTile));
+    painter.drawText(panel.tileBox, Qt::AlignCenter, QString::number(nTile));
 }
 
 // Picture 1 stands for tiles below 128k, and every doubling of the tile moves

@@ -24,7 +24,7 @@ GameField::GameField(int nSize, bool themeGirls, int nSpacing, QWidget *parent,
     setFocusPolicy(Qt::StrongFocus);
     for (int i = 1; i <= 16; ++i)
         m_pictures.append(QPixmap(QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(i)));
-    startTimer(10, Qt::CoarseTimer);
+    m_nTimerId = startTimer(10, Qt::CoarseTimer);
 }
 
 GameField::~GameField() = default;
@@ -59,6 +59,10 @@ void GameField::setThemeGirls(bool bThemeGirls)
 {
     themeGirls = bThemeGirls;
     m_bRestingStale = true;
+    m_tileCache.clear();
+    m_boardLayer = QPixmap();
+    // The next tick brings the new colours to the resting tiles.
+    wakeAnimation();
     update();
 }
 
@@ -104,7 +108,13 @@ QWidget *GameField::mainWindow() const
     return parentWidget() ? parentWidget()->parentWidget() : nullptr;
 }
 
+// Every timer event is one animation tick.
 void GameField::timerEvent(QTimerEvent *)
+{
+    tick();
+}
+
+void GameField::tick()
 {
     // Every rule treats all frames from 48 on alike; holding the counter
     // there keeps it from ever wrapping.
@@ -114,6 +124,20 @@ void GameField::timerEvent(QTimerEvent *)
     animateMerges();
     animateNewTiles();
     announceOutcome();
-    if (m_nFrame <= 47)
-        update();
+    if (m_nFrame <= 47) {
+        // Only the board changes from frame to frame; the side panels change
+        // with a step, which repaints everything.
+        update(m_animationArea);
+    } else if (!m_bRestingStale && m_nTimerId != 0) {
+        // At rest nothing changes any more: no wake-ups until the next step,
+        // resize or theme change.
+        killTimer(m_nTimerId);
+        m_nTimerId = 0;
+    }
+}
+
+void GameField::wakeAnimation()
+{
+    if (m_nTimerId == 0)
+        m_nTimerId = startTimer(10, Qt::CoarseTimer);
 }

@@ -5,6 +5,7 @@
 #include "direction.h"
 #include "gamealgorithm.h"
 #include "stepresult.h"
+#include "tilecache.h"
 
 #include <QBrush>
 #include <QList>
@@ -64,6 +65,19 @@ private:
 
     // Geometry and painting
     void resetAnimation();
+    static bool isNullRect(const QRectF &rect);
+    void paintDirect(QPainter &painter);
+    void paintCached(QPainter &painter, const QRegion &region);
+    void paintBoardLayer(QPainter &painter);
+    void paintEmptyCells(QPainter &painter) const;
+    void drawCachedTile(QPainter &painter, const QRectF &rect, const QBrush *pBrush,
+                        const Cell &cell, bool bBodyThemeGirls, qreal quantumX, qreal quantumY);
+    struct PanelGeometry
+    {
+        bool bShown = false;
+        QRectF frame, picture, scoreBox, tileBox;
+    };
+    PanelGeometry panelGeometry(int nScore, bool bRight) const;
     QColor tileColor(int value) const;
     QColor textColor(int value, bool isNew) const;
     QBrush tileBrush(int value, const QRectF &rect) const;
@@ -74,6 +88,8 @@ private:
     int pictureIndex(int nTile) const;
 
     // Animation
+    void tick();
+    void wakeAnimation();
     void animateMoves();
     void animateMerges();
     void animateNewTiles();
@@ -107,7 +123,13 @@ private:
     // Caches and guards that change nothing visible.
     QPixmap m_background; // the background gradient at the current size
     bool m_bRestingStale = false; // the theme changed since the resting brushes were built
+    bool m_bBrushesThemeGirls = true; // the theme the resting brushes were built in
     bool m_bAnnouncing = false; // a win or lose box is open
+    int m_nTimerId = 0; // the animation timer, stopped at rest
+    QRect m_animationArea; // what the frames of a step can change
+    QSize m_cachedSize; // the widget size the pictures below were drawn for
+    QPixmap m_boardLayer; // background and empty cells
+    TileCache m_tileCache; // tiles and side panels
 };
 
 #endif // NUMBRAVA_GAMEFIELD_H

@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QTimerEvent>
 
 #include <random>
@@ -14,6 +15,18 @@
 // animation frame by frame without running the event loop.
 class GameFieldProbe
 {
+    // Lets only the ticks of tick() through, whose timer id is 0.
+    class ClockHolder : public QObject
+    {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            return event->type() == QEvent::Timer &&
+                static_cast<QTimerEvent *>(event)->timerId() != 0;
+        }
+    };
+
 public:
     static int frame(const GameField &field) { return field.m_nFrame; }
     static int spacing(const GameField &field) { return field.m_nSpacing; }
@@ -52,6 +65,10 @@ public:
         return field.applyStep(result);
     }
 
+    // The field's painting without its cached pictures, shape by shape.
+    static void paintDirect(GameField &field, QPainter &painter) { field.paintDirect(painter); }
+    static int cachedPictures(const GameField &field) { return field.m_tileCache.count(); }
+
     // Stand-ins for the side-panel pictures, which are not part of the tests.
     static void setPictures(GameField &field, const QList<QPixmap> &pictures)
     {
@@ -66,11 +83,14 @@ public:
         }
     }
 
-    // Removes the field's own 10 ms timer, so that a test that runs the event
-    // loop still decides alone when a frame passes.
+    // Keeps the field's own 10 ms timer from ticking, so that a test that
+    // runs the event loop still decides alone when a frame passes. The field
+    // stops and starts its timer itself, so its events are held back, not
+    // only the timer now running.
     static void holdClock(GameField &field)
     {
         QAbstractEventDispatcher::instance()->unregisterTimers(&field);
+        field.installEventFilter(new ClockHolder(&field));
     }
 };
 
