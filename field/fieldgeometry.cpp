@@ -26,6 +26,9 @@ void GameField::resizeEvent(QResizeEvent *event)
     m_animationArea = QRectF(m_offset, QSizeF(nSide, nSide))
                           .adjusted(-overflow, -overflow, overflow, overflow)
                           .toAlignedRect();
+    // A field that paints at all covers every pixel with its background, so
+    // the window need not paint what lies beneath it first.
+    setAttribute(Qt::WA_OpaquePaintEvent, int(cell / 2) >= 6);
     resetAnimation();
     wakeAnimation();
     update();
