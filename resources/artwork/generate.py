@@ -53,6 +53,15 @@ def write_icons(out):
         f.write(icons.favicon_ico(small))
 
 
+def write_desktop_icons(out):
+    """The larger sizes and the drawing itself, for the desktop's icon theme;
+    the installed game takes them with the small sizes above."""
+    for size in icons.DESKTOP_SIZES:
+        save_png(icons.tile(size), os.path.join(out, f"favicon_{size}.png"), "RGBA")
+    with open(os.path.join(out, "favicon.svg"), "w", encoding="utf-8") as f:
+        f.write(icons.tile_svg(icons.DESKTOP_SIZES[-1]).text() + "\n")
+
+
 def write_characters(out):
     save_png(characters.win(), os.path.join(out, "win_300.png"), "RGBA")
     save_png(characters.lose(), os.path.join(out, "lose_300.png"), "LA")
@@ -75,7 +84,8 @@ def contact_sheet(out, filename):
     """Every picture on one page: the cats at 128 px and at 64 px (the
     smallest the side panels show them), then icons and characters."""
     cats = [Image.open(os.path.join(out, "kitties", f"{n}.jpg")).convert("RGBA") for n in range(1, 17)]
-    names = ["favicon_16.png", "favicon_24.png", "favicon_32.png", "T2048_pink.png",
+    names = ["favicon_16.png", "favicon_24.png", "favicon_32.png", "favicon_48.png",
+             "favicon_64.png", "favicon_128.png", "favicon_256.png", "T2048_pink.png",
              "win_300.png", "lose_300.png", "help_128.png", "error.png"]
     others = [Image.open(os.path.join(out, name)).convert("RGBA") for name in names]
     width = max(8 * 136 + 8, 8 + sum((im.width * 4 if im.width <= 32 else im.width) + 10 for im in others))
@@ -107,6 +117,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_kitties(out)
     write_icons(out)
+    write_desktop_icons(out)
     write_characters(out)
     if args.contact_sheet:
         contact_sheet(out, args.contact_sheet)

@@ -199,6 +199,9 @@ def ico_bytes(images):
 
 ICO_SIZES = (96, 64, 48, 32, 24, 16, 128)
 
+# The vector drawing's sizes in the desktop's icon theme, the largest last.
+DESKTOP_SIZES = (48, 64, 128, 256)
+
 
 def favicon_ico(small):
     return ico_bytes([small[s] if s in small else tile(s) for s in ICO_SIZES])
