@@ -14,6 +14,9 @@ void configureApplication(QApplication &app, QFile &styleSheet)
     QApplication::setApplicationName(QStringLiteral("Numbrava"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     QApplication::setOrganizationName(QStringLiteral("NumbravaApp"));
+    // Ties the windows to the installed desktop entry and its icon (docks,
+    // task bars, Wayland's application id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Numbrava"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MainWindow/Resources/favicon.ico")));
     // Static initialisation registered the resources already; registering the
     // same data again changes nothing.

@@ -29,6 +29,7 @@ void TestStartup::identityLocaleAndLook()
     QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.0"));
     QCOMPARE(QApplication::organizationName(), QStringLiteral("NumbravaApp"));
     QVERIFY(QApplication::organizationDomain().isEmpty());
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.Numbrava"));
     QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
     QCOMPARE(QLocale().toString(1234567.5, 'f', 1), QStringLiteral("1,234,567.5"));
     QVERIFY(styleSheet.isOpen());
