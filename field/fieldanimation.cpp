@@ -34,6 +34,31 @@ void GameField::resetAnimation()
     }
 }
 
+// What this frame can change. Up to frame 13 tiles slide everywhere and
+// come to rest; after that only the merged tiles sparkle and swell past
+// their cells, and the tiles placed by the step grow in theirs.
+QRegion GameField::frameArea() const
+{
+    if (m_nFrame <= 13)
+        return m_animationArea;
+    const QPointF origin = m_offset + QPointF(m_nSpacing, m_nSpacing);
+    QRegion area;
+    for (int r = 0; r < m_nSize; ++r) {
+        for (int c = 0; c < m_nSize; ++c) {
+            const Cell &cell = m_cells[r][c];
+            if (!cell.isMerged && !cell.isNew)
+                continue;
+            const QRectF &rest = m_rects[r][c];
+            const double scale = cell.isNew ? 1.0 : 1.25;
+            const QRectF reach =
+                centredRect(rest.center() + origin, rest.width() * scale, rest.height() * scale);
+            // Antialiased edges reach into the next pixel.
+            area += reach.toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+    }
+    return area;
+}
+
 void GameField::animateMoves()
 {
     if (m_nFrame < 2) {

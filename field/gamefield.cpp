@@ -120,6 +120,8 @@ void GameField::tick()
     // there keeps it from ever wrapping.
     if (m_nFrame < 48)
         ++m_nFrame;
+    // A theme change reaches the resting tiles in this tick, all of them.
+    const bool bRestingRebuilt = m_bRestingStale;
     animateMoves();
     animateMerges();
     animateNewTiles();
@@ -127,7 +129,7 @@ void GameField::tick()
     if (m_nFrame <= 47) {
         // Only the board changes from frame to frame; the side panels change
         // with a step, which repaints everything.
-        update(m_animationArea);
+        update(bRestingRebuilt ? QRegion(m_animationArea) : frameArea());
     } else if (!m_bRestingStale && m_nTimerId != 0) {
         // At rest nothing changes any more: no wake-ups until the next step,
         // resize or theme change.

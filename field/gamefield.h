@@ -90,6 +90,7 @@ private:
     // Animation
     void tick();
     void wakeAnimation();
+    QRegion frameArea() const;
     void animateMoves();
     void animateMerges();
     void animateNewTiles();
@@ -126,7 +127,7 @@ private:
     bool m_bBrushesThemeGirls = true; // the theme the resting brushes were built in
     bool m_bAnnouncing = false; // a win or lose box is open
     int m_nTimerId = 0; // the animation timer, stopped at rest
-    QRect m_animationArea; // what the frames of a step can change
+    QRect m_animationArea; // what the frames of a step can change at all
     QSize m_cachedSize; // the widget size the pictures below were drawn for
     QPixmap m_boardLayer; // background and empty cells
     TileCache m_tileCache; // tiles and side panels

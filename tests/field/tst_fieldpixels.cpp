@@ -1,5 +1,6 @@
 #include "fieldfixture.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtTest>
 
@@ -121,6 +122,8 @@ private slots:
     void sameAsPaintedDirectly_data();
     void sameAsPaintedDirectly();
     void themeSwitchKeepsRestingBrushesUntilTheNextTick();
+    void everyFrameRepaintsWhatItChanges_data();
+    void everyFrameRepaintsWhatItChanges();
 };
 
 void TestFieldPixels::sameAsPaintedDirectly_data()
@@ -195,6 +198,59 @@ void TestFieldPixels::themeSwitchKeepsRestingBrushesUntilTheNextTick()
     GameFieldProbe::tick(*field);
     why = edgeOnlyDifferences(paintedDirectly(*field), paintedAsOnScreen(*field));
     QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void TestFieldPixels::everyFrameRepaintsWhatItChanges_data()
+{
+    QTest::addColumn<int>("nSize");
+    QTest::addColumn<int>("key");
+    QTest::newRow("4x4, Left") << 4 << int(Qt::Key_Left);
+    QTest::newRow("16x16, Up") << 16 << int(Qt::Key_Up);
+}
+
+// Between two frames, every pixel that changes lies in what the tick asked
+// to repaint.
+void TestFieldPixels::everyFrameRepaintsWhatItChanges()
+{
+    QFETCH(int, nSize);
+    QFETCH(int, key);
+    const auto field = showField(nSize, nSize == 4 ? 4 : 2, QSize(1000, 645));
+    QVERIFY(QTest::qWaitForWindowExposed(field.get()));
+    loadBoard(*field, pairedBoard(nSize, 1));
+    const BoxCloser closer;
+    QTest::keyClick(field.get(), Qt::Key(key));
+    QCoreApplication::processEvents();
+
+    struct RepaintLog : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } log;
+    field->installEventFilter(&log);
+
+    QImage before = paintedAsOnScreen(*field);
+    for (int nFrame = 1; nFrame <= 47; ++nFrame) {
+        log.region = QRegion();
+        GameFieldProbe::tick(*field);
+        QCoreApplication::processEvents();
+        const QRegion repainted = log.region;
+        const QImage after = paintedAsOnScreen(*field);
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y) && !repainted.contains(QPoint(x, y)))
+                    QFAIL(qPrintable(QStringLiteral("frame %1 changes pixel (%2, %3) unrepainted")
+                                         .arg(nFrame)
+                                         .arg(x)
+                                         .arg(y)));
+            }
+        }
+        before = after;
+    }
 }
 
 QTEST_MAIN(TestFieldPixels)
