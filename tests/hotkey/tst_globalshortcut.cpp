@@ -16,16 +16,6 @@ namespace {
 
 const Pair EscPair(27, 0);
 
-QString registerWarning(const QString &sequence)
-{
-    return QStringLiteral("QxtGlobalShortcut failed to register: \"%1\"").arg(sequence);
-}
-
-QString unregisterWarning(const QString &sequence)
-{
-    return QStringLiteral("QxtGlobalShortcut failed to unregister: \"%1\"").arg(sequence);
-}
-
 QxtGlobalShortcut *registeredFor(const Pair &pair)
 {
     return QxtGlobalShortcutPrivate::registeredShortcuts.value(pair);

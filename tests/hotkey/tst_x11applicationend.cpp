@@ -24,16 +24,6 @@ QKeySequence escape()
     return QKeySequence(QStringLiteral("Esc"));
 }
 
-QString registerWarning(const QString &sequence)
-{
-    return QStringLiteral("QxtGlobalShortcut failed to register: \"%1\"").arg(sequence);
-}
-
-QString unregisterWarning(const QString &sequence)
-{
-    return QStringLiteral("QxtGlobalShortcut failed to unregister: \"%1\"").arg(sequence);
-}
-
 } // namespace
 
 // Shortcuts that outlive the application object on a real X server: the

@@ -23,16 +23,6 @@ QKeySequence escape()
     return QKeySequence(QStringLiteral("Esc"));
 }
 
-QString registerWarning(const QString &sequence)
-{
-    return QStringLiteral("QxtGlobalShortcut failed to register: \"%1\"").arg(sequence);
-}
-
-QString unregisterWarning(const QString &sequence)
-{
-    return QStringLiteral("QxtGlobalShortcut failed to unregister: \"%1\"").arg(sequence);
-}
-
 quint16 numLockMask()
 {
     return X11KeyboardMap(QX11Info::connection()).modifierMask(XK_Num_Lock);

@@ -24,4 +24,16 @@ private:
     static QtMessageHandler m_previousHandler;
 };
 
+// The warnings a QxtGlobalShortcut logs when the system refuses a binding or
+// its release.
+inline QString registerWarning(const QString &sequence)
+{
+    return QStringLiteral("QxtGlobalShortcut failed to register: \"%1\"").arg(sequence);
+}
+
+inline QString unregisterWarning(const QString &sequence)
+{
+    return QStringLiteral("QxtGlobalShortcut failed to unregister: \"%1\"").arg(sequence);
+}
+
 #endif // NUMBRAVA_WARNINGLOG_H
