@@ -80,7 +80,7 @@ void TestSingleInstance::settingsFolderIsOnlyComputed()
 {
     QTemporaryDir root;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.path());
-    QCOMPARE(settingsFolder(), root.filePath(QStringLiteral("NumbravaApp")));
+    QCOMPARE(settingsFolder(QSettings::IniFormat), root.filePath(QStringLiteral("NumbravaApp")));
     QVERIFY(QDir(root.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 

@@ -255,12 +255,10 @@ bool writeIniFile(QIODevice &device, const QSettings::SettingsMap &map)
 
 QSettings::Format checkedIniFormat()
 {
-#ifdef Q_OS_WIN
-    const Qt::CaseSensitivity keyCase = Qt::CaseInsensitive;
-#else
-    const Qt::CaseSensitivity keyCase = Qt::CaseSensitive;
-#endif
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("ini"), readIniFile, writeIniFile, keyCase);
+    // Case-sensitive on every platform: the toolkit hands a case-insensitive
+    // format's write function its keys in lower case, so on Windows the file
+    // would lose the groups' and keys' own spelling.
+    static const QSettings::Format format = QSettings::registerFormat(
+        QStringLiteral("ini"), readIniFile, writeIniFile, Qt::CaseSensitive);
     return format;
 }
