@@ -41,7 +41,7 @@ QRegion GameField::frameArea() const
 {
     if (m_nFrame <= 13)
         return m_animationArea;
-    const QPointF origin = m_offset + QPointF(m_nSpacing, m_nSpacing);
+    const QPointF origin = boardOrigin();
     QRegion area;
     for (int r = 0; r < m_nSize; ++r) {
         for (int c = 0; c < m_nSize; ++c) {

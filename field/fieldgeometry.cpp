@@ -33,3 +33,10 @@ void GameField::resizeEvent(QResizeEvent *event)
     wakeAnimation();
     update();
 }
+
+// The top-left corner of the first cell in widget coordinates: the board's
+// corner and one gap.
+QPointF GameField::boardOrigin() const
+{
+    return m_offset + QPointF(m_nSpacing, m_nSpacing);
+}

@@ -41,7 +41,7 @@ void GameField::paintCached(QPainter &painter, const QRegion &region)
             if (!isNullRect(resting)) {
                 if (bSparkle && m_cells[r][c].isMerged) {
                     painter.save();
-                    painter.translate(m_offset + QPointF(m_nSpacing, m_nSpacing));
+                    painter.translate(boardOrigin());
                     drawTile(painter, resting, m_brushes[r][c], m_cells[r][c]);
                     painter.restore();
                 } else {
@@ -105,9 +105,8 @@ void GameField::drawCachedTile(QPainter &painter, const QRectF &rect, const QBru
         return;
     const TileLook look{TileLook::Tile, cell.value, 0,
                         (cell.isNew ? NewTile : 0) | (bBodyThemeGirls ? BodyThemeGirls : 0)};
-    m_tileCache.draw(painter, m_offset + QPointF(m_nSpacing, m_nSpacing), rect, look, quantumX,
-                     quantumY, [&](QPainter &tilePainter) {
-                         drawTile(tilePainter, rect, pBrush ? *pBrush : tileBrush(cell.value, rect),
-                                  cell);
-                     });
+    m_tileCache.draw(
+        painter, boardOrigin(), rect, look, quantumX, quantumY, [&](QPainter &tilePainter) {
+            drawTile(tilePainter, rect, pBrush ? *pBrush : tileBrush(cell.value, rect), cell);
+        });
 }

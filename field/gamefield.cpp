@@ -111,11 +111,6 @@ QWidget *GameField::mainWindow() const
 // Every timer event is one animation tick.
 void GameField::timerEvent(QTimerEvent *)
 {
-    tick();
-}
-
-void GameField::tick()
-{
     // Every rule treats all frames from 48 on alike; holding the counter
     // there keeps it from ever wrapping.
     if (m_nFrame < 48)

@@ -66,6 +66,7 @@ private:
     // Geometry and painting
     void resetAnimation();
     static bool isNullRect(const QRectF &rect);
+    QPointF boardOrigin() const;
     void paintDirect(QPainter &painter);
     void paintCached(QPainter &painter, const QRegion &region);
     void paintBoardLayer(QPainter &painter);
@@ -88,7 +89,6 @@ private:
     int pictureIndex(int nTile) const;
 
     // Animation
-    void tick();
     void wakeAnimation();
     QRegion frameArea() const;
     void animateMoves();

@@ -39,8 +39,6 @@ public:
     void draw(QPainter &painter, const QPointF &origin, const QRectF &rect, const TileLook &look,
               qreal quantumX, qreal quantumY, Paint paint);
 
-    int count() const { return m_pixmaps.count(); }
-
 private:
     struct Key
     {

@@ -67,7 +67,6 @@ public:
 
     // The field's painting without its cached pictures, shape by shape.
     static void paintDirect(GameField &field, QPainter &painter) { field.paintDirect(painter); }
-    static int cachedPictures(const GameField &field) { return field.m_tileCache.count(); }
 
     // Stand-ins for the side-panel pictures, which are not part of the tests.
     static void setPictures(GameField &field, const QList<QPixmap> &pictures)
