@@ -29,6 +29,22 @@ QString savedBoard(const GameProcess &game)
     return game.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString();
 }
 
+// A key that moves nothing saves nothing, so this goes round the arrows until
+// a step is saved: some arrow always moves a board with a free cell.
+bool stepUntilSaved(const GameProcess &game)
+{
+    const QString before = savedBoard(game);
+    for (int nRound = 0; nRound < 6; ++nRound) {
+        for (const char *key : {"Left", "Up", "Right", "Down"}) {
+            if (!xdotoolKey(QLatin1String(key)))
+                return false;
+            if (QTest::qWaitFor([&] { return savedBoard(game) != before; }, 5000))
+                return true;
+        }
+    }
+    return false;
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -122,8 +138,7 @@ void TestEndToEnd::escapeInAnotherApplicationSavesAndQuits()
     const QString window = game.start();
     QVERIFY(!window.isEmpty());
     GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(xdotoolKey(QStringLiteral("Left")));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(game.iniPath()), 20000);
+    QVERIFY(stepUntilSaved(game));
 
     // Another application takes the keyboard; Esc pressed there still
     // reaches the game through the system-wide hot key.
@@ -173,8 +188,7 @@ void TestEndToEnd::secondStartBringsRunningGameToFront()
     const QString window = game.start();
     QVERIFY(!window.isEmpty());
     GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(xdotoolKey(QStringLiteral("Left")));
-    QTRY_VERIFY_WITH_TIMEOUT(savedBoard(game).startsWith(QStringLiteral("4 ")), 20000);
+    QVERIFY(stepUntilSaved(game));
     const QByteArray settings = fileBytes(game.iniPath());
     const QDir folder = QFileInfo(game.iniPath()).dir();
     const QStringList files = folder.entryList(QDir::AllEntries | QDir::Hidden);
@@ -203,21 +217,18 @@ void TestEndToEnd::startAfterKilledGamePlaysAndIsFound()
     QString window = game.start();
     QVERIFY(!window.isEmpty());
     GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(xdotoolKey(QStringLiteral("Left")));
-    QTRY_VERIFY_WITH_TIMEOUT(savedBoard(game).startsWith(QStringLiteral("4 ")), 20000);
+    QVERIFY(stepUntilSaved(game));
     game.process().kill();
     QVERIFY(game.waitForExit());
     QCOMPARE(game.process().exitStatus(), QProcess::CrashExit);
     // The killed game could not take its lock away.
     QVERIFY(QFile::exists(game.lockPath()));
-    const QString board = savedBoard(game);
 
-    // Every tile lies at the left edge, in a row with room: Right moves one.
+    // The next start takes the stale lock over and saves its steps.
     window = game.start();
     QVERIFY(!window.isEmpty());
     GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(xdotoolKey(QStringLiteral("Right")));
-    QTRY_VERIFY_WITH_TIMEOUT(savedBoard(game) != board, 20000);
+    QVERIFY(stepUntilSaved(game));
 
     // The new game listens in the killed one's place.
     X11ClientProcess other(x11FocusWindowProgram(), {});
