@@ -12,7 +12,8 @@
 // raw rectangles, one event per drawing request.
 #include "damageframes.h"
 #include "gamewindow.h"
-#include "keycodes.h"
+#include "keynames.h"
+#include "x11keyboardmap.h"
 
 #include <poll.h>
 #include <xcb/xtest.h>
@@ -189,8 +190,9 @@ int showWindow(const Session &session)
 
 int watchSteps(Session &session, const std::vector<std::string> &keys)
 {
+    const X11KeyboardMap keyboard(session.pConnection);
     for (const std::string &key : keys) {
-        const xcb_keycode_t keycode = keycodeOf(session.pConnection, keysymOf(key));
+        const xcb_keycode_t keycode = keyboard.keycodes(keysymOf(key)).value(0);
         if (keycode == 0) {
             std::fprintf(stderr, "framewatch: no key gives %s\n", key.c_str());
             return 2;

@@ -54,8 +54,7 @@ void GameField::paintDirect(QPainter &painter)
     painter.setBrush(tileColor(0));
 
     painter.save();
-    painter.translate(m_offset);
-    painter.translate(m_nSpacing, m_nSpacing);
+    painter.translate(boardOrigin());
     paintEmptyCells(painter);
     // Later layers cover earlier ones where tiles overlap.
     for (int r = 0; r < m_nSize; ++r) {
@@ -98,14 +97,19 @@ void GameField::paintBackground(QPainter &painter)
         m_background.setDevicePixelRatio(ratio);
         QPainter backgroundPainter(&m_background);
         backgroundPainter.setRenderHint(QPainter::Antialiasing);
-        QRadialGradient gradient(width() / 2, height() / 2, qMin(width(), height()));
-        gradient.setColorAt(0, QColor(QLatin1String("#555")));
-        gradient.setColorAt(0.5, QColor(QLatin1String("#444")));
-        gradient.setColorAt(0.75, QColor(QLatin1String("#333")));
-        gradient.setColorAt(1, QColor(QLatin1String("#111")));
-        backgroundPainter.fillRect(0, 0, width(), height(), gradient);
+        fillBackground(backgroundPainter);
     }
     painter.drawPixmap(0, 0, m_background);
+}
+
+void GameField::fillBackground(QPainter &painter) const
+{
+    QRadialGradient gradient(width() / 2, height() / 2, qMin(width(), height()));
+    gradient.setColorAt(0, QColor(QLatin1String("#555")));
+    gradient.setColorAt(0.5, QColor(QLatin1String("#444")));
+    gradient.setColorAt(0.75, QColor(QLatin1String("#333")));
+    gradient.setColorAt(1, QColor(QLatin1String("#111")));
+    painter.fillRect(0, 0, width(), height(), gradient);
 }
 
 // The outermost stop reaches the corners of a square tile; the darker rim

@@ -20,8 +20,7 @@ void GameField::paintCached(QPainter &painter, const QRegion &region)
 {
     if (m_cachedSize != size()) {
         m_cachedSize = size();
-        m_tileCache.clear();
-        m_boardLayer = QPixmap();
+        dropCachedPictures();
     }
     paintBoardLayer(painter);
 
@@ -75,6 +74,8 @@ void GameField::paintCached(QPainter &painter, const QRegion &region)
 }
 
 // The gradient and the empty cells change only with the size and the theme.
+// The gradient is drawn straight into the layer, so the widget-sized
+// background picture of the direct painting is not kept beside it.
 void GameField::paintBoardLayer(QPainter &painter)
 {
     const qreal ratio = devicePixelRatioF();
@@ -83,14 +84,19 @@ void GameField::paintBoardLayer(QPainter &painter)
         m_boardLayer.setDevicePixelRatio(ratio);
         QPainter layer(&m_boardLayer);
         layer.setRenderHint(QPainter::Antialiasing);
-        paintBackground(layer);
+        fillBackground(layer);
         layer.setPen(Qt::NoPen);
         layer.setBrush(tileColor(0));
-        layer.translate(m_offset);
-        layer.translate(m_nSpacing, m_nSpacing);
+        layer.translate(boardOrigin());
         paintEmptyCells(layer);
     }
     painter.drawPixmap(0, 0, m_boardLayer);
+}
+
+void GameField::dropCachedPictures()
+{
+    m_tileCache.clear();
+    m_boardLayer = QPixmap();
 }
 
 // A tile in its look: value, new or not, and the theme of its fill, which for

@@ -59,8 +59,7 @@ void GameField::setThemeGirls(bool bThemeGirls)
 {
     themeGirls = bThemeGirls;
     m_bRestingStale = true;
-    m_tileCache.clear();
-    m_boardLayer = QPixmap();
+    dropCachedPictures();
     // The next tick brings the new colours to the resting tiles.
     wakeAnimation();
     update();

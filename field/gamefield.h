@@ -70,6 +70,7 @@ private:
     void paintDirect(QPainter &painter);
     void paintCached(QPainter &painter, const QRegion &region);
     void paintBoardLayer(QPainter &painter);
+    void dropCachedPictures();
     void paintEmptyCells(QPainter &painter) const;
     void drawCachedTile(QPainter &painter, const QRectF &rect, const QBrush *pBrush,
                         const Cell &cell, bool bBodyThemeGirls, qreal quantumX, qreal quantumY);
@@ -83,6 +84,7 @@ private:
     QColor textColor(int value, bool isNew) const;
     QBrush tileBrush(int value, const QRectF &rect) const;
     void paintBackground(QPainter &painter);
+    void fillBackground(QPainter &painter) const;
     void drawTile(QPainter &painter, const QRectF &rect, const QBrush &brush,
                   const Cell &cell) const;
     void drawScorePanel(QPainter &painter, int nScore, int nTile, bool bRight) const;
