@@ -34,29 +34,109 @@ void GameField::resetAnimation()
     }
 }
 
-// What this frame can change. Up to frame 13 tiles slide everywhere and
-// come to rest; after that only the merged tiles sparkle and swell past
-// their cells, and the tiles placed by the step grow in theirs.
-QRegion GameField::frameArea() const
+// What the frame shows: the three layers' tiles, in painting order, and the
+// side panels.
+FieldFrame GameField::currentFrame() const
 {
-    if (m_nFrame <= 13)
-        return m_animationArea;
-    const QPointF origin = boardOrigin();
-    QRegion area;
+    FieldFrame frame;
+    frame.size = size();
+    const int nSide = qMin(width(), height());
+    frame.board = QRectF(m_offset, QSizeF(nSide, nSide));
+    frame.boardOrigin = boardOrigin();
+    frame.bThemeGirls = themeGirls;
+    frame.tiles.reserve(std::size_t(m_nSize * m_nSize));
+    const bool bSparkle = m_nFrame >= 13 && m_nFrame <= 18;
     for (int r = 0; r < m_nSize; ++r) {
         for (int c = 0; c < m_nSize; ++c) {
+            const Cell &prevCell = m_prevCells[r][c];
             const Cell &cell = m_cells[r][c];
-            if (!cell.isMerged && !cell.isNew)
-                continue;
-            const QRectF &rest = m_rects[r][c];
-            const double scale = cell.isNew ? 1.0 : 1.25;
-            const QRectF reach =
-                centredRect(rest.center() + origin, rest.width() * scale, rest.height() * scale);
-            // Antialiased edges reach into the next pixel.
-            area += reach.toAlignedRect().adjusted(-1, -1, 1, 1);
+            const QRectF &moving = m_moveRects[r][c];
+            if (!isNullRect(moving) && prevCell.value != 0)
+                frame.tiles.push_back({moving, prevCell.value, prevCell.isNew, nullptr, themeGirls,
+                                       false, moving.x() != m_rects[r][c].x(),
+                                       moving.y() != m_rects[r][c].y()});
+            const QRectF &resting = m_mergeRects[r][c];
+            if (!isNullRect(resting) && cell.value != 0)
+                frame.tiles.push_back({resting, cell.value, cell.isNew, &m_brushes[r][c],
+                                       m_bBrushesThemeGirls, bSparkle && cell.isMerged, false,
+                                       false});
+            // A tile that has not begun to grow shows nothing.
+            const QRectF &growing = m_newRects[r][c];
+            if (!growing.isEmpty() && cell.value != 0)
+                frame.tiles.push_back(
+                    {growing, cell.value, cell.isNew, nullptr, themeGirls, false, false, false});
         }
     }
-    return area;
+    frame.panels[0] = panelSprite(false);
+    frame.panels[1] = panelSprite(true);
+    return frame;
+}
+
+namespace {
+
+bool byKey(const FieldRenderer::Stamp &a, const FieldRenderer::Stamp &b)
+{
+    return a.key < b.key;
+}
+
+// Beyond this many changed tiles one rectangle around them all is cheaper
+// to work out than their exact union, and repaints hardly more.
+const int MaxChangedRects = 64;
+
+} // namespace
+
+// Where the current frame's tiles put what, in an order that lets two frames
+// be compared.
+std::vector<FieldRenderer::Stamp> GameField::frameStamps()
+{
+    const FieldFrame frame = currentFrame();
+    const qreal ratio = devicePixelRatioF();
+    std::vector<FieldRenderer::Stamp> stamps;
+    stamps.reserve(frame.tiles.size());
+    for (const TileSprite &sprite : frame.tiles)
+        stamps.push_back(m_renderer.stamp(sprite, frame, ratio));
+    std::sort(stamps.begin(), stamps.end(), byKey);
+    return stamps;
+}
+
+void GameField::repaintAll()
+{
+    m_stamps = frameStamps();
+    update();
+}
+
+// Repaints only where this frame shows something the last one did not: a
+// tile that moved, grew, changed its fill or went.
+void GameField::repaintChanges()
+{
+    std::vector<FieldRenderer::Stamp> stamps = frameStamps();
+    QVector<QRect> changed;
+    auto before = m_stamps.cbegin();
+    auto after = stamps.cbegin();
+    while (before != m_stamps.cend() || after != stamps.cend()) {
+        if (after == stamps.cend() || (before != m_stamps.cend() && byKey(*before, *after))) {
+            changed.append(before++->area);
+        } else if (before == m_stamps.cend() || byKey(*after, *before)) {
+            changed.append(after++->area);
+        } else {
+            ++before;
+            ++after;
+        }
+    }
+    m_stamps = std::move(stamps);
+    if (changed.isEmpty())
+        return;
+    QRegion region;
+    if (changed.size() > MaxChangedRects) {
+        QRect bounds;
+        for (const QRect &rect : changed)
+            bounds |= rect;
+        region = bounds;
+    } else {
+        for (const QRect &rect : changed)
+            region += rect;
+    }
+    update(region);
 }
 
 void GameField::animateMoves()

@@ -2,16 +2,25 @@
 
 #include <QResizeEvent>
 
+#include <cmath>
+
 // Every resize, also the one applyStep sends after each step, lays the board
 // out anew and replays the last step from frame 0.
 void GameField::resizeEvent(QResizeEvent *event)
 {
     m_nFrame = 0;
-    const int w = event->size().width();
-    const int h = event->size().height();
+    layOut(event->size());
+    resetAnimation();
+    wakeAnimation();
+    repaintAll();
+}
+
+// Where the board and its cells lie in a widget of this size.
+void GameField::layOut(const QSize &size)
+{
     // A wide widget centres the board horizontally, a tall one vertically;
     // the half pixel is kept.
-    const double dx = (w - h) / 2.0;
+    const double dx = (size.width() - size.height()) / 2.0;
     m_offset = dx >= 0 ? QPointF(dx, 0) : QPointF(0, -dx);
 
     const int nSide = qMin(width(), height());
@@ -21,17 +30,9 @@ void GameField::resizeEvent(QResizeEvent *event)
         for (int c = 0; c < m_nSize; ++c)
             m_rects[r][c] = QRectF(c * pitch, r * pitch, cell, cell);
     }
-    // Merged tiles swell a little past their cells, and so past the board.
-    const double overflow = 0.125 * cell + 2;
-    m_animationArea = QRectF(m_offset, QSizeF(nSide, nSide))
-                          .adjusted(-overflow, -overflow, overflow, overflow)
-                          .toAlignedRect();
     // A field that paints at all covers every pixel with its background, so
     // the window need not paint what lies beneath it first.
     setAttribute(Qt::WA_OpaquePaintEvent, int(cell / 2) >= 6);
-    resetAnimation();
-    wakeAnimation();
-    update();
 }
 
 // The top-left corner of the first cell in widget coordinates: the board's
@@ -39,4 +40,43 @@ void GameField::resizeEvent(QResizeEvent *event)
 QPointF GameField::boardOrigin() const
 {
     return m_offset + QPointF(m_nSpacing, m_nSpacing);
+}
+
+// The picture grows from 64 px at score 0 toward the free width as the score
+// rises; larger boards need proportionally larger scores.
+GameField::PanelGeometry GameField::panelGeometry(int nScore, bool bRight) const
+{
+    PanelGeometry panel;
+    double free = m_offset.x() - 2 * m_nSpacing;
+    if (free < 150)
+        return panel;
+    if (free > 256)
+        free = 256;
+    const int nDivisor = (m_nSize * m_nSize * m_nSize * m_nSize) / 256;
+    const double q = (nScore / 10000.0) / nDivisor;
+    const double size = 64 + (free - 64) * std::tanh(q);
+
+    const QPointF centre(bRight ? width() - m_offset.x() / 2 : m_offset.x() / 2, height() / 2);
+    const double frameSide = size + 2 * m_nSpacing;
+    panel.bShown = true;
+    panel.frame =
+        QRectF(centre.x() - frameSide / 2, centre.y() - frameSide / 2, frameSide, frameSide);
+    panel.picture = QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size);
+    panel.scoreBox = QRectF(centre.x() - 128, panel.frame.top() - 32, 256, 32);
+    panel.tileBox = QRectF(centre.x() - 128, panel.frame.bottom(), 256, 32);
+    return panel;
+}
+
+// The left panel shows this game, the right one the best of all games.
+PanelSprite GameField::panelSprite(bool bRight) const
+{
+    PanelSprite sprite;
+    sprite.bRight = bRight;
+    sprite.nScore = bRight ? m_nBestScore : m_pGame->score();
+    sprite.nTile = bRight ? m_nBestTile : m_pGame->maxTile();
+    const PanelGeometry panel = panelGeometry(sprite.nScore, bRight);
+    sprite.bShown = panel.bShown;
+    sprite.area = panel.frame.united(panel.scoreBox).united(panel.tileBox);
+    sprite.nPictureKey = m_pictures.at(pictureIndex(sprite.nTile)).cacheKey();
+    return sprite;
 }

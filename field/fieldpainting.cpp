@@ -40,15 +40,15 @@ void GameField::paintEvent(QPaintEvent *event)
     // Cached pictures pay off on the screen and on images; a vector device
     // (a print, a PDF, an SVG) gets the shapes and the text themselves.
     if (painter.paintEngine()->type() == QPaintEngine::Raster)
-        paintCached(painter, event->region());
+        m_renderer.paint(painter, event->region(), currentFrame());
     else
         paintDirect(painter);
 }
 
 // Every shape and text drawn as it is, in painting order.
-void GameField::paintDirect(QPainter &painter)
+void GameField::paintDirect(QPainter &painter) const
 {
-    paintBackground(painter);
+    fillBackground(painter);
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(tileColor(0));
@@ -87,19 +87,31 @@ void GameField::paintEmptyCells(QPainter &painter) const
     }
 }
 
-// The gradient behind the board covers the whole widget and is the same on
-// every frame: it is drawn once per size and copied from then on.
-void GameField::paintBackground(QPainter &painter)
+// The renderer's pictures: the background with the empty cells, one tile,
+// one side panel.
+void GameField::drawBoard(QPainter &painter) const
 {
-    const qreal ratio = devicePixelRatioF();
-    if (m_background.size() != size() * ratio || m_background.devicePixelRatioF() != ratio) {
-        m_background = QPixmap(size() * ratio);
-        m_background.setDevicePixelRatio(ratio);
-        QPainter backgroundPainter(&m_background);
-        backgroundPainter.setRenderHint(QPainter::Antialiasing);
-        fillBackground(backgroundPainter);
-    }
-    painter.drawPixmap(0, 0, m_background);
+    fillBackground(painter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tileColor(0));
+    painter.translate(boardOrigin());
+    paintEmptyCells(painter);
+}
+
+void GameField::drawSprite(QPainter &painter, const TileSprite &sprite) const
+{
+    Cell cell;
+    cell.value = sprite.nValue;
+    cell.isNew = sprite.bNew;
+    drawTile(painter, sprite.rect,
+             sprite.pBrush ? *sprite.pBrush : tileBrush(sprite.nValue, sprite.rect), cell);
+}
+
+void GameField::drawPanel(QPainter &painter, const PanelSprite &panel) const
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tileColor(0));
+    drawScorePanel(painter, panel.nScore, panel.nTile, panel.bRight);
 }
 
 void GameField::fillBackground(QPainter &painter) const
@@ -145,31 +157,6 @@ void GameField::drawTile(QPainter &painter, const QRectF &rect, const QBrush &br
     painter.drawText(rect, Qt::AlignCenter, QString::number(cell.value));
 }
 
-// The picture grows from 64 px at score 0 toward the free width as the score
-// rises; larger boards need proportionally larger scores.
-GameField::PanelGeometry GameField::panelGeometry(int nScore, bool bRight) const
-{
-    PanelGeometry panel;
-    double free = m_offset.x() - 2 * m_nSpacing;
-    if (free < 150)
-        return panel;
-    if (free > 256)
-        free = 256;
-    const int nDivisor = (m_nSize * m_nSize * m_nSize * m_nSize) / 256;
-    const double q = (nScore / 10000.0) / nDivisor;
-    const double size = 64 + (free - 64) * std::tanh(q);
-
-    const QPointF centre(bRight ? width() - m_offset.x() / 2 : m_offset.x() / 2, height() / 2);
-    const double frameSide = size + 2 * m_nSpacing;
-    panel.bShown = true;
-    panel.frame =
-        QRectF(centre.x() - frameSide / 2, centre.y() - frameSide / 2, frameSide, frameSide);
-    panel.picture = QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size);
-    panel.scoreBox = QRectF(centre.x() - 128, panel.frame.top() - 32, 256, 32);
-    panel.tileBox = QRectF(centre.x() - 128, panel.frame.bottom(), 256, 32);
-    return panel;
-}
-
 void GameField::drawScorePanel(QPainter &painter, int nScore, int nTile, bool bRight) const
 {
     const PanelGeometry panel = panelGeometry(nScore, bRight);
@@ -204,4 +191,21 @@ int GameField::pictureIndex(int nTile) const
             return i;
     }
     return 15;
+}
+
+// The numbers are drawn in the application's default font: when the desktop
+// changes it, the field shows the new one at once.
+bool GameField::event(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationFontChange)
+        repaintAll();
+    return QWidget::event(event);
+}
+
+// A window nobody sees, minimised for one, needs no pictures; they are
+// drawn again when it shows.
+void GameField::hideEvent(QHideEvent *event)
+{
+    m_renderer.release();
+    QWidget::hideEvent(event);
 }

@@ -59,10 +59,9 @@ void GameField::setThemeGirls(bool bThemeGirls)
 {
     themeGirls = bThemeGirls;
     m_bRestingStale = true;
-    dropCachedPictures();
     // The next tick brings the new colours to the resting tiles.
     wakeAnimation();
-    update();
+    repaintAll();
 }
 
 // Takes a step's result into the display: the resize event of the widget's
@@ -114,17 +113,14 @@ void GameField::timerEvent(QTimerEvent *)
     // there keeps it from ever wrapping.
     if (m_nFrame < 48)
         ++m_nFrame;
-    // A theme change reaches the resting tiles in this tick, all of them.
-    const bool bRestingRebuilt = m_bRestingStale;
     animateMoves();
     animateMerges();
     animateNewTiles();
     announceOutcome();
-    if (m_nFrame <= 47) {
-        // Only the board changes from frame to frame; the side panels change
-        // with a step, which repaints everything.
-        update(bRestingRebuilt ? QRegion(m_animationArea) : frameArea());
-    } else if (!m_bRestingStale && m_nTimerId != 0) {
+    // Only the tiles change from frame to frame, and only some of them; the
+    // side panels change with a step, which repaints everything.
+    repaintChanges();
+    if (m_nFrame > 47 && !m_bRestingStale && m_nTimerId != 0) {
         // At rest nothing changes any more: no wake-ups until the next step,
         // resize or theme change.
         killTimer(m_nTimerId);

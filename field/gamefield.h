@@ -3,9 +3,10 @@
 
 #include "cell.h"
 #include "direction.h"
+#include "fieldframe.h"
+#include "fieldrenderer.h"
 #include "gamealgorithm.h"
 #include "stepresult.h"
-#include "tilecache.h"
 
 #include <QBrush>
 #include <QList>
@@ -21,8 +22,9 @@
 
 // The widget in which one game is played: it owns the board, turns keys and
 // click-moves into steps, animates every step, paints the board in two
-// colour themes and announces wins and losses.
-class GameField : public QWidget
+// colour themes and announces wins and losses. Its renderer turns each frame
+// into pixels; the field gives it the shapes to draw.
+class GameField : public QWidget, private FieldShapes
 {
     Q_OBJECT
 
@@ -50,6 +52,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     friend class GameFieldProbe; // lets the tests read the display state
@@ -63,27 +67,27 @@ private:
     void clearCells();
     QWidget *mainWindow() const;
 
-    // Geometry and painting
-    void resetAnimation();
-    static bool isNullRect(const QRectF &rect);
+    // Geometry
+    void layOut(const QSize &size);
     QPointF boardOrigin() const;
-    void paintDirect(QPainter &painter);
-    void paintCached(QPainter &painter, const QRegion &region);
-    void paintBoardLayer(QPainter &painter);
-    void dropCachedPictures();
-    void paintEmptyCells(QPainter &painter) const;
-    void drawCachedTile(QPainter &painter, const QRectF &rect, const QBrush *pBrush,
-                        const Cell &cell, bool bBodyThemeGirls, qreal quantumX, qreal quantumY);
     struct PanelGeometry
     {
         bool bShown = false;
         QRectF frame, picture, scoreBox, tileBox;
     };
     PanelGeometry panelGeometry(int nScore, bool bRight) const;
+    PanelSprite panelSprite(bool bRight) const;
+
+    // Painting
+    static bool isNullRect(const QRectF &rect);
+    void paintDirect(QPainter &painter) const;
+    void paintEmptyCells(QPainter &painter) const;
+    void drawBoard(QPainter &painter) const override;
+    void drawSprite(QPainter &painter, const TileSprite &sprite) const override;
+    void drawPanel(QPainter &painter, const PanelSprite &panel) const override;
     QColor tileColor(int value) const;
     QColor textColor(int value, bool isNew) const;
     QBrush tileBrush(int value, const QRectF &rect) const;
-    void paintBackground(QPainter &painter);
     void fillBackground(QPainter &painter) const;
     void drawTile(QPainter &painter, const QRectF &rect, const QBrush &brush,
                   const Cell &cell) const;
@@ -91,8 +95,12 @@ private:
     int pictureIndex(int nTile) const;
 
     // Animation
+    void resetAnimation();
     void wakeAnimation();
-    QRegion frameArea() const;
+    FieldFrame currentFrame() const;
+    std::vector<FieldRenderer::Stamp> frameStamps();
+    void repaintAll();
+    void repaintChanges();
     void animateMoves();
     void animateMerges();
     void animateNewTiles();
@@ -123,16 +131,13 @@ private:
     int m_nBestScore = 0;
     int m_nBestTile = 0;
     bool themeGirls;
-    // Caches and guards that change nothing visible.
-    QPixmap m_background; // the background gradient at the current size
+    // Guards and the renderer, which change nothing visible.
     bool m_bRestingStale = false; // the theme changed since the resting brushes were built
     bool m_bBrushesThemeGirls = true; // the theme the resting brushes were built in
     bool m_bAnnouncing = false; // a win or lose box is open
     int m_nTimerId = 0; // the animation timer, stopped at rest
-    QRect m_animationArea; // what the frames of a step can change at all
-    QSize m_cachedSize; // the widget size the pictures below were drawn for
-    QPixmap m_boardLayer; // background and empty cells
-    TileCache m_tileCache; // tiles and side panels
+    FieldRenderer m_renderer{*this};
+    std::vector<FieldRenderer::Stamp> m_stamps; // what the last frame showed where
 };
 
 #endif // NUMBRAVA_GAMEFIELD_H

@@ -2,31 +2,49 @@
 
 #include <QHashFunctions>
 
-namespace {
-
-// Enough for every tile of a 16x16 board at 4K in both layers' looks, with
-// room for the frames of a slide; older pictures go first.
-const int MaxKilobytes = 96 * 1024;
-
-} // namespace
-
-bool operator==(const TileCache::Key &a, const TileCache::Key &b)
+bool operator==(const TileKey &a, const TileKey &b)
 {
-    return a.look.nKind == b.look.nKind && a.look.nValue == b.look.nValue &&
-        a.look.nExtra == b.look.nExtra && a.look.nFlags == b.look.nFlags && a.nWidth == b.nWidth &&
-        a.nHeight == b.nHeight && a.nFractionX == b.nFractionX && a.nFractionY == b.nFractionY;
+    return a.nValue == b.nValue && a.nLook == b.nLook && a.nRatio == b.nRatio &&
+        a.nFont == b.nFont && a.nWidth == b.nWidth && a.nHeight == b.nHeight &&
+        a.nFractionX == b.nFractionX && a.nFractionY == b.nFractionY;
 }
 
-uint qHash(const TileCache::Key &key, uint seed)
+uint qHash(const TileKey &key, uint seed)
 {
-    const int parts[] = {key.look.nKind, key.look.nValue, key.look.nExtra, key.look.nFlags,
-                         key.nWidth,     key.nHeight,     key.nFractionX,  key.nFractionY};
+    const int parts[] = {key.nValue, key.nLook,   key.nRatio,     key.nFont,
+                         key.nWidth, key.nHeight, key.nFractionX, key.nFractionY};
     return qHashRange(std::begin(parts), std::end(parts), seed);
 }
 
+namespace {
+
+int kilobytes(const QPixmap &pixmap)
+{
+    return int(qint64(pixmap.width()) * pixmap.height() * pixmap.depth() / 8 / 1024) + 1;
+}
+
+} // namespace
+
 TileCache::TileCache()
 {
-    m_pixmaps.setMaxCost(MaxKilobytes);
+    m_pixmaps.setMaxCost(0);
+}
+
+void TileCache::setBudget(qint64 nBytes)
+{
+    const int nKilobytes = int(nBytes / 1024);
+    if (nKilobytes != m_pixmaps.maxCost())
+        m_pixmaps.setMaxCost(nKilobytes);
+}
+
+qint64 TileCache::budget() const
+{
+    return qint64(m_pixmaps.maxCost()) * 1024;
+}
+
+qint64 TileCache::bytes() const
+{
+    return qint64(m_pixmaps.totalCost()) * 1024;
 }
 
 void TileCache::clear()
@@ -34,30 +52,13 @@ void TileCache::clear()
     m_pixmaps.clear();
 }
 
-// The fraction is rounded to the quantum; a fraction that rounds up to a
-// whole pixel moves the picture on by one.
-TileCache::Placement TileCache::place(qreal device, qreal quantum)
+const QPixmap *TileCache::find(const TileKey &key) const
 {
-    int nPixel = int(std::floor(device));
-    qreal fraction = std::round((device - nPixel) / quantum) * quantum;
-    if (fraction >= 1) {
-        ++nPixel;
-        fraction -= 1;
-    }
-    return {nPixel, fraction};
+    return m_pixmaps.object(key);
 }
 
-QPixmap TileCache::newPixmap(qreal ratio, const QSizeF &deviceSize, const QPointF &fraction)
+void TileCache::insert(const TileKey &key, const QPixmap &pixmap)
 {
-    QPixmap pixmap(int(std::ceil(fraction.x() + deviceSize.width())) + 2 * TileCacheMargin,
-                   int(std::ceil(fraction.y() + deviceSize.height())) + 2 * TileCacheMargin);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-void TileCache::blit(QPainter &painter, const QPixmap &pixmap, int nX, int nY, qreal ratio)
-{
-    painter.drawPixmap(QPointF((nX - TileCacheMargin) / ratio, (nY - TileCacheMargin) / ratio),
-                       pixmap);
+    // A picture larger than the whole budget is not kept at all.
+    m_pixmaps.insert(key, new QPixmap(pixmap), kilobytes(pixmap));
 }

@@ -2,97 +2,42 @@
 #define NUMBRAVA_TILECACHE_H
 
 #include <QCache>
-#include <QPainter>
 #include <QPixmap>
-#include <QRectF>
 
-#include <cmath>
-
-// What a cached picture shows, apart from its size and where it sits on the
-// pixel grid: a tile of one value in one look, or a side panel.
-struct TileLook
+// A picture of a tile: what it shows and how it lies on the device's pixel
+// grid. Equal keys are equal pixels.
+struct TileKey
 {
-    enum Kind { Tile, Panel };
-    int nKind = Tile;
-    int nValue = 0; // the tile's value, or the panel's score
-    int nExtra = 0; // the panel's tile
-    int nFlags = 0; // new tile, themes, right-hand panel
+    int nValue = 0;
+    int nLook = 0; // new or not, the fill's and the number's themes
+    int nRatio = 0; // device pixel ratio, in thousandths
+    int nFont = 0; // the renderer's count of the default font's changes
+    int nWidth = 0, nHeight = 0; // in 1/64 device pixel
+    int nFractionX = 0, nFractionY = 0; // in 1/64 device pixel
 };
 
-// Pictures the field paints on every frame, drawn once into device-pixel-
-// ratio-aware pixmaps and copied from then on. A picture is drawn at the
-// same fraction of a pixel as on the screen and copied to a whole pixel, so
-// its antialiased edges, gradient and number come out as painted directly.
-// Where a picture moves, its place can be rounded to a coarser fraction
-// (quantum), so one pixmap serves many frames.
+bool operator==(const TileKey &a, const TileKey &b);
+uint qHash(const TileKey &key, uint seed);
+
+// The tile pictures, least recently used first out once they take more
+// than the budget.
 class TileCache
 {
 public:
     TileCache();
 
+    void setBudget(qint64 nBytes);
+    qint64 budget() const;
+    qint64 bytes() const;
     void clear();
 
-    // Draws the picture that paint(painter) paints into rect; rect is in the
-    // logical coordinates of a painter with no transform beyond origin.
-    // paint gets a painter set up for those same coordinates.
-    template<typename Paint>
-    void draw(QPainter &painter, const QPointF &origin, const QRectF &rect, const TileLook &look,
-              qreal quantumX, qreal quantumY, Paint paint);
+    const QPixmap *find(const TileKey &key) const;
+    // Keeps a copy of the pixmap (a shared one: it costs no pixels).
+    void insert(const TileKey &key, const QPixmap &pixmap);
 
 private:
-    struct Key
-    {
-        TileLook look;
-        int nWidth, nHeight, nFractionX, nFractionY; // in 1/64 device pixel
-    };
-    friend bool operator==(const Key &a, const Key &b);
-    friend uint qHash(const Key &key, uint seed);
-
-    // Where a picture goes on the device: the whole pixel and the fraction.
-    struct Placement
-    {
-        int nPixel;
-        qreal fraction;
-    };
-    static Placement place(qreal device, qreal quantum);
-    static QPixmap newPixmap(qreal ratio, const QSizeF &deviceSize, const QPointF &fraction);
-    static void blit(QPainter &painter, const QPixmap &pixmap, int nX, int nY, qreal ratio);
-
-    QCache<Key, QPixmap> m_pixmaps;
+    // Costs are kept in KiB, which the int of QCache holds for any screen.
+    QCache<TileKey, QPixmap> m_pixmaps;
 };
-
-// A margin of whole pixels around every picture catches antialiasing that
-// reaches past its rectangle.
-constexpr int TileCacheMargin = 2;
-
-template<typename Paint>
-void TileCache::draw(QPainter &painter, const QPointF &origin, const QRectF &rect,
-                     const TileLook &look, qreal quantumX, qreal quantumY, Paint paint)
-{
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    const QPointF device = (origin + rect.topLeft()) * ratio;
-    const Placement x = place(device.x(), quantumX);
-    const Placement y = place(device.y(), quantumY);
-    const QSizeF deviceSize = rect.size() * ratio;
-    const Key key{look, int(std::lround(deviceSize.width() * 64)),
-                  int(std::lround(deviceSize.height() * 64)), int(std::lround(x.fraction * 64)),
-                  int(std::lround(y.fraction * 64))};
-
-    QPixmap pixmap;
-    if (const QPixmap *pCached = m_pixmaps.object(key)) {
-        pixmap = *pCached;
-    } else {
-        pixmap = newPixmap(ratio, deviceSize, QPointF(x.fraction, y.fraction));
-        {
-            QPainter pixmapPainter(&pixmap);
-            pixmapPainter.setRenderHint(QPainter::Antialiasing);
-            pixmapPainter.translate((TileCacheMargin + x.fraction) / ratio - rect.x(),
-                                    (TileCacheMargin + y.fraction) / ratio - rect.y());
-            paint(pixmapPainter);
-        }
-        m_pixmaps.insert(key, new QPixmap(pixmap), pixmap.width() * pixmap.height() * 4 / 1024 + 1);
-    }
-    blit(painter, pixmap, x.nPixel, y.nPixel, ratio);
-}
 
 #endif // NUMBRAVA_TILECACHE_H

@@ -83,7 +83,7 @@ private slots:
     void updateAfterMergeLeavesMergedTileOutOfMovingLayer();
     void newStepMidAnimationRestarts();
     void resizeReplays();
-    void repaintsOnlyUpToFrame47();
+    void repaintsOnlyFramesThatChangeSomething();
     void frameCounterHeldAt48();
 };
 
@@ -438,7 +438,10 @@ void TestFieldAnimation::resizeReplays()
     QCOMPARE(GameFieldProbe::mergeRect(field, 0, 0), scaledAbout(QRectF(0, 0, 145, 145), 1.25));
 }
 
-void TestFieldAnimation::repaintsOnlyUpToFrame47()
+// The step slides an 8 and merges two 2s, then a new tile grows: frames 1
+// and 2 show the board as the step left it, 20 to 24 hold the swollen tile,
+// 36 and later show the board at rest. Those repaint nothing.
+void TestFieldAnimation::repaintsOnlyFramesThatChangeSomething()
 {
     const Step step;
     GameField &field = *step.field;
@@ -467,7 +470,9 @@ void TestFieldAnimation::repaintsOnlyUpToFrame47()
             paintedFrames.append(GameFieldProbe::frame(field));
     }
     QList<int> expected;
-    for (int frame = 1; frame <= 47; ++frame)
+    for (int frame = 3; frame <= 19; ++frame)
+        expected.append(frame);
+    for (int frame = 25; frame <= 35; ++frame)
         expected.append(frame);
     QCOMPARE(paintedFrames, expected);
 

@@ -104,8 +104,8 @@ void TestFieldFlow::freshFieldShowsNoTiles()
     PaintRecorder before(field->size());
     recordWidget(*field, before);
     // Background and sixteen empty cells, nothing else.
-    QCOMPARE(before.backgrounds.size(), 1);
-    QVERIFY(before.fills.isEmpty());
+    QCOMPARE(before.fills.size(), 1);
+    QVERIFY(before.backgrounds.isEmpty());
     QCOMPARE(before.shapes.size(), 16);
     QVERIFY(before.texts.isEmpty());
 

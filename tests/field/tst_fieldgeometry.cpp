@@ -127,8 +127,10 @@ void TestFieldGeometry::emptyCellsDrawnAtTheirRects()
     recordWidget(*field, recorder);
     // The background covers the whole widget first: a radial gradient about
     // the centre with the radius of the smaller side.
-    QCOMPARE(recorder.backgrounds.size(), 1);
-    QVERIFY(recorder.fills.isEmpty());
+    QCOMPARE(recorder.fills.size(), 1);
+    QCOMPARE(recorder.fills.first().bounds, QRectF(0, 0, 1000, 500));
+    QCOMPARE(recorder.fills.first().brush.style(), Qt::RadialGradientPattern);
+    QVERIFY(recorder.backgrounds.isEmpty());
     QImage expected(field->size(), QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&expected);

@@ -1,0 +1,195 @@
+#include "fieldrenderer.h"
+
+#include <QFont>
+
+#include <cmath>
+
+namespace {
+
+// How finely a picture's place on the device's pixel grid is kept: exactly
+// (to the 64th of a pixel the painter itself works in) where tiles stand,
+// since a number placed a quarter of a pixel off can round onto the next
+// pixel; to an eighth of a pixel along the way a tile slides, where no one
+// frame lasts. So one picture of a value serves every cell at the same
+// fraction of a pixel, and every frame of a slide that falls on it.
+const qreal ExactQuantum = 1.0 / 64;
+const qreal SlideQuantum = 1.0 / 8;
+
+// The tile pictures may take twice the board's own pixels: one board of
+// tiles at rest and one more of sliding or growing ones.
+const qreal BudgetBoards = 2;
+
+enum LookFlag { NewTile = 1, FillThemeGirls = 2, NumberThemeGirls = 4 };
+
+int in64ths(qreal value)
+{
+    return int(std::lround(value * 64));
+}
+
+int bytesOf(const QPixmap &pixmap)
+{
+    return pixmap.width() * pixmap.height() * pixmap.depth() / 8;
+}
+
+} // namespace
+
+FieldRenderer::FieldRenderer(const FieldShapes &shapes)
+    : m_shapes(shapes)
+{
+}
+
+bool FieldRenderer::PanelKey::operator==(const PanelKey &other) const
+{
+    return panel.bShown == other.panel.bShown && panel.area == other.panel.area &&
+        panel.nScore == other.panel.nScore && panel.nTile == other.panel.nTile &&
+        panel.bRight == other.panel.bRight && panel.nPictureKey == other.panel.nPictureKey &&
+        bThemeGirls == other.bThemeGirls && nRatio == other.nRatio && nFont == other.nFont;
+}
+
+void FieldRenderer::paint(QPainter &painter, const QRegion &region, const FieldFrame &frame)
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const int nFont = fontGeneration();
+    const qreal side = frame.board.width() * ratio;
+    m_tiles.setBudget(qint64(BudgetBoards * side * side * 4));
+
+    paintBoard(painter, frame, ratio);
+    // Only the tiles the region covers.
+    for (const TileSprite &sprite : frame.tiles) {
+        const PixelPicture picture = placeTile(sprite, frame, ratio);
+        if (region.intersects(picture.area()))
+            paintTile(painter, picture, sprite, frame, nFont);
+    }
+    for (const PanelSprite &panel : frame.panels) {
+        if (panel.bShown && region.intersects(panel.area.toAlignedRect()))
+            paintPanel(painter, panel, frame, ratio, nFont);
+    }
+}
+
+// The numbers are drawn in the application's default font, which the
+// desktop may change while the game runs.
+int FieldRenderer::fontGeneration()
+{
+    const QString key = QFont().key();
+    if (key != m_fontKey) {
+        m_fontKey = key;
+        ++m_nFont;
+    }
+    return m_nFont;
+}
+
+// The gradient and the empty cells change only with the size, the ratio and
+// the theme.
+void FieldRenderer::paintBoard(QPainter &painter, const FieldFrame &frame, qreal ratio)
+{
+    if (m_board.isNull() || m_boardSize != frame.size || m_board.devicePixelRatioF() != ratio ||
+        m_bBoardThemeGirls != frame.bThemeGirls) {
+        m_boardSize = frame.size;
+        m_bBoardThemeGirls = frame.bThemeGirls;
+        m_board = QPixmap(frame.size * ratio);
+        m_board.setDevicePixelRatio(ratio);
+        QPainter board(&m_board);
+        board.setRenderHint(QPainter::Antialiasing);
+        m_shapes.drawBoard(board);
+    }
+    painter.drawPixmap(0, 0, m_board);
+}
+
+int FieldRenderer::tileLook(const TileSprite &sprite, const FieldFrame &frame)
+{
+    return (sprite.bNew ? NewTile : 0) | (sprite.bFillThemeGirls ? FillThemeGirls : 0) |
+        (frame.bThemeGirls ? NumberThemeGirls : 0);
+}
+
+PixelPicture FieldRenderer::placeTile(const TileSprite &sprite, const FieldFrame &frame,
+                                      qreal ratio)
+{
+    return PixelPicture(frame.boardOrigin, sprite.rect, ratio,
+                        sprite.bSlidingX ? SlideQuantum : ExactQuantum,
+                        sprite.bSlidingY ? SlideQuantum : ExactQuantum);
+}
+
+void FieldRenderer::paintTile(QPainter &painter, const PixelPicture &picture,
+                              const TileSprite &sprite, const FieldFrame &frame, int nFont)
+{
+    // A sparkle's gradient is drawn anew on every frame: painted as it is.
+    if (sprite.bSparkle) {
+        painter.save();
+        painter.translate(frame.boardOrigin);
+        m_shapes.drawSprite(painter, sprite);
+        painter.restore();
+        return;
+    }
+    const QSizeF deviceSize = picture.deviceSize();
+    TileKey key;
+    key.nValue = sprite.nValue;
+    key.nLook = tileLook(sprite, frame);
+    key.nRatio = picture.ratioKey();
+    key.nFont = nFont;
+    key.nWidth = in64ths(deviceSize.width());
+    key.nHeight = in64ths(deviceSize.height());
+    key.nFractionX = in64ths(picture.x().fraction);
+    key.nFractionY = in64ths(picture.y().fraction);
+    if (const QPixmap *pCached = m_tiles.find(key)) {
+        picture.blit(painter, *pCached);
+        return;
+    }
+    const QPixmap pixmap =
+        picture.draw([&](QPainter &tilePainter) { m_shapes.drawSprite(tilePainter, sprite); });
+    m_tiles.insert(key, pixmap);
+    picture.blit(painter, pixmap);
+}
+
+// The panels change with the score, so each keeps only its last picture.
+void FieldRenderer::paintPanel(QPainter &painter, const PanelSprite &panel, const FieldFrame &frame,
+                               qreal ratio, int nFont)
+{
+    const PixelPicture picture(QPointF(), panel.area, ratio, ExactQuantum, ExactQuantum);
+    PanelKey key;
+    key.panel = panel;
+    key.bThemeGirls = frame.bThemeGirls;
+    key.nRatio = picture.ratioKey();
+    key.nFont = nFont;
+    PanelPicture &slot = m_panels[panel.bRight ? 1 : 0];
+    if (slot.pixmap.isNull() || !(slot.key == key)) {
+        slot.key = key;
+        slot.pixmap = QPixmap();
+        slot.pixmap =
+            picture.draw([&](QPainter &panelPainter) { m_shapes.drawPanel(panelPainter, panel); });
+    }
+    picture.blit(painter, slot.pixmap);
+}
+
+FieldRenderer::Stamp FieldRenderer::stamp(const TileSprite &sprite, const FieldFrame &frame,
+                                          qreal ratio)
+{
+    const PixelPicture picture = placeTile(sprite, frame, ratio);
+    const QSizeF deviceSize = picture.deviceSize();
+    // A sparkle shows something new every time.
+    const int nSight = sprite.bSparkle ? ++m_nSparkles : 0;
+    return Stamp{{sprite.nValue, tileLook(sprite, frame), nSight, picture.x().nPixel,
+                  picture.y().nPixel, in64ths(picture.x().fraction), in64ths(picture.y().fraction),
+                  in64ths(deviceSize.width()), in64ths(deviceSize.height())},
+                 picture.area()};
+}
+
+void FieldRenderer::release()
+{
+    m_tiles.clear();
+    m_board = QPixmap();
+    for (PanelPicture &panel : m_panels)
+        panel = PanelPicture();
+}
+
+qint64 FieldRenderer::heldBytes() const
+{
+    qint64 nBytes = m_tiles.bytes() + bytesOf(m_board);
+    for (const PanelPicture &panel : m_panels)
+        nBytes += bytesOf(panel.pixmap);
+    return nBytes;
+}
+
+qint64 FieldRenderer::tileBudget() const
+{
+    return m_tiles.budget();
+}

@@ -1,0 +1,79 @@
+#ifndef NUMBRAVA_FIELDRENDERER_H
+#define NUMBRAVA_FIELDRENDERER_H
+
+#include "fieldframe.h"
+#include "pixelpicture.h"
+#include "tilecache.h"
+
+#include <QPixmap>
+#include <QRegion>
+#include <QString>
+
+#include <array>
+
+// Turns what a frame of the field shows into pixels, from pictures drawn
+// once: the background with the empty cells, every tile in its look, the
+// side panels. It owns every picture and keys each by everything its pixels
+// depend on, the device pixel ratio and the default font included, so a
+// change of either is never painted with a stale picture; what no longer
+// serves ages out of a budget set from the board's own size.
+class FieldRenderer
+{
+public:
+    explicit FieldRenderer(const FieldShapes &shapes);
+
+    // Paints what of the frame lies in the region.
+    void paint(QPainter &painter, const QRegion &region, const FieldFrame &frame);
+
+    // What a tile of a frame puts where. Two equal stamps paint the same
+    // pixels, so a frame needs to repaint only the areas of the stamps that
+    // differ from the last frame's.
+    struct Stamp
+    {
+        std::array<int, 9> key;
+        QRect area; // logical pixels
+    };
+    Stamp stamp(const TileSprite &sprite, const FieldFrame &frame, qreal ratio);
+
+    // Gives every picture back, for a window nobody sees.
+    void release();
+    // The bytes of every picture held, and what the tile pictures may take.
+    qint64 heldBytes() const;
+    qint64 tileBudget() const;
+
+private:
+    struct PanelKey
+    {
+        PanelSprite panel;
+        bool bThemeGirls = true;
+        int nRatio = 0;
+        int nFont = 0;
+        bool operator==(const PanelKey &other) const;
+    };
+    struct PanelPicture
+    {
+        PanelKey key;
+        QPixmap pixmap;
+    };
+
+    int fontGeneration();
+    void paintBoard(QPainter &painter, const FieldFrame &frame, qreal ratio);
+    void paintTile(QPainter &painter, const PixelPicture &picture, const TileSprite &sprite,
+                   const FieldFrame &frame, int nFont);
+    void paintPanel(QPainter &painter, const PanelSprite &panel, const FieldFrame &frame,
+                    qreal ratio, int nFont);
+    static PixelPicture placeTile(const TileSprite &sprite, const FieldFrame &frame, qreal ratio);
+    static int tileLook(const TileSprite &sprite, const FieldFrame &frame);
+
+    const FieldShapes &m_shapes;
+    TileCache m_tiles;
+    PanelPicture m_panels[2];
+    QPixmap m_board; // the background with the empty cells
+    QSize m_boardSize;
+    bool m_bBoardThemeGirls = true;
+    QString m_fontKey; // the default font the pictures' numbers were drawn in
+    int m_nFont = 0;
+    int m_nSparkles = 0; // sparkling tiles so far: each is a new sight
+};
+
+#endif // NUMBRAVA_FIELDRENDERER_H
