@@ -1,6 +1,7 @@
 #include "fieldrenderer.h"
 
 #include <QFont>
+#include <QPaintEngine>
 
 #include <cmath>
 
@@ -48,7 +49,9 @@ bool FieldRenderer::PanelKey::operator==(const PanelKey &other) const
 
 void FieldRenderer::paint(QPainter &painter, const QRegion &region, const FieldFrame &frame)
 {
-    const qreal ratio = painter.device()->devicePixelRatioF();
+    // The device the pixels land on: the window's backing store, or the
+    // image a widget is rendered into, whose ratio may not be the screen's.
+    const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     const int nFont = fontGeneration();
     const qreal side = frame.board.width() * ratio;
     m_tiles.setBudget(qint64(BudgetBoards * side * side * 4));

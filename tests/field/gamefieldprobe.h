@@ -64,6 +64,15 @@ public:
     {
         return field.applyStep(result);
     }
+    // A board whose new tiles land where the seed says, not the clock.
+    static void setSeededGame(GameField &field, std::uint32_t nSeed)
+    {
+        field.m_pGame = std::make_unique<GameAlgorithm>(field.m_nSize, nSeed);
+    }
+    // The bytes of every picture the renderer holds, and what its tile
+    // pictures may take.
+    static qint64 heldBytes(const GameField &field) { return field.m_renderer.heldBytes(); }
+    static qint64 tileBudget(const GameField &field) { return field.m_renderer.tileBudget(); }
 
     // The field's painting without its cached pictures, shape by shape.
     static void paintDirect(GameField &field, QPainter &painter) { field.paintDirect(painter); }

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QtTest>
 
 #include <algorithm>
@@ -76,22 +77,48 @@ QString edgeOnlyDifferences(const QImage &reference, const QImage &image)
     return QString();
 }
 
-QImage paintedDirectly(GameField &field)
+QImage newImage(const QSize &size, qreal ratio)
 {
-    QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
+    return image;
+}
+
+QImage paintedDirectly(GameField &field, qreal ratio = 1)
+{
+    QImage image = newImage(field.size(), ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     GameFieldProbe::paintDirect(field, painter);
     return image;
 }
 
-QImage paintedAsOnScreen(GameField &field)
+// The field's own painting, as on a screen of that device pixel ratio.
+QImage paintedAsOnScreen(GameField &field, qreal ratio = 1)
 {
-    QImage image(field.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = newImage(field.size(), ratio);
     field.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
+}
+
+// What the screen shows once the pending events are handled: the window's
+// backing store, which only the field's own repaints bring up to date.
+QImage onScreen(GameField &field)
+{
+    QCoreApplication::processEvents();
+    return field.screen()
+        ->grabWindow(field.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Empty when the image shows what the reference shows, else what differs
+// where, named.
+QString mismatch(const QImage &reference, const QImage &image, const QString &what)
+{
+    const QString why = edgeOnlyDifferences(reference, image);
+    return why.isEmpty() ? why : QStringLiteral("%1: %2").arg(what, why);
 }
 
 // The boards hold their target: the win box of frame 46 is closed at once.
@@ -124,6 +151,13 @@ private slots:
     void themeSwitchKeepsRestingBrushesUntilTheNextTick();
     void everyFrameRepaintsWhatItChanges_data();
     void everyFrameRepaintsWhatItChanges();
+    void seededSteps_data();
+    void seededSteps();
+    void ratioChangeAtTheSameSize();
+    void resizeBetweenPaints_data();
+    void resizeBetweenPaints();
+    void themeSwitchAtRestRepaintsItself();
+    void fontChangeRepaintsItself();
 };
 
 void TestFieldPixels::sameAsPaintedDirectly_data()
@@ -233,12 +267,17 @@ void TestFieldPixels::everyFrameRepaintsWhatItChanges()
     } log;
     field->installEventFilter(&log);
 
+    // The board as the step left it, the swollen merged tiles, the board at
+    // rest: frames that show nothing new repaint nothing.
+    const QList<int> stillFrames = {1, 2, 20, 21, 22, 23, 24, 36, 40, 47};
     QImage before = paintedAsOnScreen(*field);
     for (int nFrame = 1; nFrame <= 47; ++nFrame) {
         log.region = QRegion();
         GameFieldProbe::tick(*field);
         QCoreApplication::processEvents();
         const QRegion repainted = log.region;
+        if (stillFrames.contains(nFrame))
+            QVERIFY2(repainted.isEmpty(), qPrintable(QStringLiteral("frame %1").arg(nFrame)));
         const QImage after = paintedAsOnScreen(*field);
         for (int y = 0; y < after.height(); ++y) {
             for (int x = 0; x < after.width(); ++x) {
@@ -251,6 +290,141 @@ void TestFieldPixels::everyFrameRepaintsWhatItChanges()
         }
         before = after;
     }
+}
+
+void TestFieldPixels::seededSteps_data()
+{
+    QTest::addColumn<int>("nSize");
+    QTest::addColumn<QSize>("windowSize");
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("4x4, 1917x1061") << 4 << QSize(1917, 1061) << 1.0;
+    QTest::newRow("8x8, 1917x1061") << 8 << QSize(1917, 1061) << 1.0;
+    QTest::newRow("16x16, 1917x1061") << 16 << QSize(1917, 1061) << 1.0;
+    QTest::newRow("4x4, 1001x643, ratio 2") << 4 << QSize(1001, 643) << 2.0;
+    QTest::newRow("16x16, 1001x643, ratio 1.5") << 16 << QSize(1001, 643) << 1.5;
+}
+
+// Step after step on one field, new tiles where the seed puts them: every
+// picture the first steps left behind must still be right, or out of the
+// way, for the next ones.
+void TestFieldPixels::seededSteps()
+{
+    QFETCH(int, nSize);
+    QFETCH(QSize, windowSize);
+    QFETCH(qreal, ratio);
+    const auto field = showField(nSize, nSize == 4 ? 4 : nSize == 8 ? 3 : 2, windowSize);
+    GameFieldProbe::setSeededGame(*field, 20481);
+    field->updateGame();
+    const BoxCloser closer;
+    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down};
+    for (int nStep = 0; nStep < 4; ++nStep) {
+        QTest::keyClick(field.get(), keys[nStep]);
+        for (const int nFrame : {0, 7, 12, 13, 15, 20, 30, 47}) {
+            runToFrame(*field, nFrame);
+            const QString why =
+                mismatch(paintedDirectly(*field, ratio), paintedAsOnScreen(*field, ratio),
+                         QStringLiteral("step %1, frame %2").arg(nStep + 1).arg(nFrame));
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
+    }
+}
+
+// A window moved to a screen of another pixel ratio, the logical size the
+// same: no picture drawn for one ratio is found for the other.
+void TestFieldPixels::ratioChangeAtTheSameSize()
+{
+    const auto field = showField(8, 3, QSize(1000, 640));
+    loadBoard(*field, pairedBoard(8, 1), 4096);
+    const BoxCloser closer;
+    QTest::keyClick(field.get(), Qt::Key_Left);
+    // Half-grown new tiles and swollen merged ones at ratio 2, then the
+    // board at rest at 1, 2 and 1.5.
+    for (const int nFrame : {20, 30}) {
+        runToFrame(*field, nFrame);
+        paintedAsOnScreen(*field, 2);
+    }
+    runToFrame(*field, 47);
+    for (const qreal ratio : {1.0, 2.0, 1.5, 1.0}) {
+        const QString why =
+            mismatch(paintedDirectly(*field, ratio), paintedAsOnScreen(*field, ratio),
+                     QStringLiteral("ratio %1").arg(ratio));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+}
+
+void TestFieldPixels::resizeBetweenPaints_data()
+{
+    QTest::addColumn<QSize>("newSize");
+    QTest::newRow("wider, the same cells") << QSize(1100, 640);
+    QTest::newRow("larger") << QSize(1200, 760);
+    QTest::newRow("smaller") << QSize(900, 600);
+    QTest::newRow("portrait") << QSize(640, 900);
+}
+
+// The background, the empty cells and the panels follow a new size; the
+// tile pictures made for the old one must not show at the new places.
+void TestFieldPixels::resizeBetweenPaints()
+{
+    QFETCH(QSize, newSize);
+    const auto field = showField(4, 4, QSize(1000, 640));
+    loadBoard(*field, pairedBoard(4, 2), 2048);
+    const BoxCloser closer;
+    runToFrame(*field, 47);
+    paintedAsOnScreen(*field);
+
+    field->resize(newSize);
+    for (const int nFrame : {0, 47}) {
+        runToFrame(*field, nFrame);
+        QString why = mismatch(paintedDirectly(*field), paintedAsOnScreen(*field),
+                               QStringLiteral("frame %1").arg(nFrame));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        why = mismatch(paintedDirectly(*field), onScreen(*field),
+                       QStringLiteral("on the screen, frame %1").arg(nFrame));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+}
+
+// A theme switch at rest: the field's own repaints bring the screen up to
+// date, at once and again when the next tick refills the resting tiles;
+// nothing else repaints it here.
+void TestFieldPixels::themeSwitchAtRestRepaintsItself()
+{
+    const auto field = showField(8, 3, QSize(1200, 800), true);
+    QVERIFY(QTest::qWaitForWindowExposed(field.get()));
+    loadBoard(*field, pairedBoard(8, 3));
+    const BoxCloser closer;
+    runToFrame(*field, 48);
+    QString why = mismatch(paintedDirectly(*field), onScreen(*field), QStringLiteral("at rest"));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+
+    field->setThemeGirls(false);
+    why = mismatch(paintedDirectly(*field), onScreen(*field), QStringLiteral("switched"));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    GameFieldProbe::tick(*field);
+    why = mismatch(paintedDirectly(*field), onScreen(*field), QStringLiteral("next tick"));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+// The desktop's font changes while the game runs: the numbers take it at
+// once, with no picture left in the old font.
+void TestFieldPixels::fontChangeRepaintsItself()
+{
+    const QFont oldFont = QApplication::font();
+    const auto field = showField(4, 4, QSize(1000, 640));
+    QVERIFY(QTest::qWaitForWindowExposed(field.get()));
+    loadBoard(*field, pairedBoard(4, 1));
+    const BoxCloser closer;
+    runToFrame(*field, 48);
+    onScreen(*field);
+
+    QFont newFont = oldFont;
+    newFont.setBold(!oldFont.bold());
+    newFont.setItalic(true);
+    QApplication::setFont(newFont);
+    const QString why =
+        mismatch(paintedDirectly(*field), onScreen(*field), QStringLiteral("new font"));
+    QApplication::setFont(oldFont);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 
 QTEST_MAIN(TestFieldPixels)
