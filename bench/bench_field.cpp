@@ -56,6 +56,8 @@ private slots:
     void wholeStep();
     void slideTicks();
     void idleTick();
+    void resizeAndPaint_data();
+    void resizeAndPaint();
 };
 
 void BenchField::paintFrame_data()
@@ -106,8 +108,8 @@ void BenchField::wholeStep_data()
     const QSize fullHd(1920, 1080);
     const QSize uhd(3840, 2160);
     // Warm: the step's pictures are all cached, as when the same tiles come
-    // back. Cold: nothing is cached, as on the first step after a theme
-    // change or a resize.
+    // back. Cold: nothing is cached, as on the first step after the window
+    // was hidden.
     QTest::newRow("16x16 1080p, warm") << 16 << fullHd << false;
     QTest::newRow("16x16 1080p, cold") << 16 << fullHd << true;
     QTest::newRow("16x16 4K, warm") << 16 << uhd << false;
@@ -128,8 +130,10 @@ void BenchField::wholeStep()
     field->render(&image);
     QBENCHMARK
     {
-        if (bCold)
-            field->setThemeGirls(true);
+        if (bCold) {
+            QHideEvent hide;
+            QCoreApplication::sendEvent(field.get(), &hide);
+        }
         restartStep(*field);
         field->render(&image);
         for (int i = 0; i < 47; ++i) {
@@ -157,6 +161,39 @@ void BenchField::idleTick()
     QBENCHMARK
     {
         tick(*field, 1);
+    }
+}
+
+void BenchField::resizeAndPaint_data()
+{
+    QTest::addColumn<int>("nSize");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("otherSize");
+    // A landscape window dragged wider keeps the cells; a taller one does not.
+    QTest::newRow("16x16, 1920 to 1880 wide") << 16 << QSize(1920, 1080) << QSize(1880, 1080);
+    QTest::newRow("16x16, 1080 to 1040 high") << 16 << QSize(1920, 1080) << QSize(1920, 1040);
+    QTest::newRow("4x4, 1920 to 1880 wide") << 4 << QSize(1920, 1080) << QSize(1880, 1080);
+    QTest::newRow("4x4, 1080 to 1040 high") << 4 << QSize(1920, 1080) << QSize(1920, 1040);
+}
+
+// One resize event and the paint that follows it, twice per round: to the
+// other size and back.
+void BenchField::resizeAndPaint()
+{
+    QFETCH(int, nSize);
+    QFETCH(QSize, size);
+    QFETCH(QSize, otherSize);
+    auto field = busyField(nSize, size, true);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    field->render(&image);
+    const QSize sizes[] = {otherSize, size};
+    QBENCHMARK
+    {
+        for (const QSize &next : sizes) {
+            // The widget is hidden: rendering sends it the resize event.
+            field->resize(next);
+            field->render(&image);
+        }
     }
 }
 
