@@ -109,6 +109,8 @@ QWidget *GameField::mainWindow() const
 // Every timer event is one animation tick.
 void GameField::timerEvent(QTimerEvent *)
 {
+    // Past frame 48 only a theme change can still change what is shown.
+    const bool bAtRest = m_nFrame >= 48 && !m_bRestingStale;
     // Every rule treats all frames from 48 on alike; holding the counter
     // there keeps it from ever wrapping.
     if (m_nFrame < 48)
@@ -119,7 +121,8 @@ void GameField::timerEvent(QTimerEvent *)
     announceOutcome();
     // Only the tiles change from frame to frame, and only some of them; the
     // side panels change with a step, which repaints everything.
-    repaintChanges();
+    if (!bAtRest)
+        repaintChanges();
     if (m_nFrame > 47 && !m_bRestingStale && m_nTimerId != 0) {
         // At rest nothing changes any more: no wake-ups until the next step,
         // resize or theme change.
