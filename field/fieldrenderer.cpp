@@ -16,9 +16,11 @@ namespace {
 const qreal ExactQuantum = 1.0 / 64;
 const qreal SlideQuantum = 1.0 / 8;
 
-// The tile pictures may take twice the board's own pixels: one board of
-// tiles at rest and one more of sliding or growing ones.
+// The tile pictures may take twice the board's own pixels, one board of
+// tiles at rest and one more of sliding or growing ones, up to a bound that
+// keeps a long game's memory flat on the largest screens too.
 const qreal BudgetBoards = 2;
+const qint64 MaxBudget = 12 * 1024 * 1024;
 
 enum LookFlag { NewTile = 1, FillThemeGirls = 2, NumberThemeGirls = 4 };
 
@@ -54,7 +56,7 @@ void FieldRenderer::paint(QPainter &painter, const QRegion &region, const FieldF
     const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
     const int nFont = fontGeneration();
     const qreal side = frame.board.width() * ratio;
-    m_tiles.setBudget(qint64(BudgetBoards * side * side * 4));
+    m_tiles.setBudget(qMin(qint64(BudgetBoards * side * side * 4), MaxBudget));
 
     paintBoard(painter, frame, ratio);
     // Only the tiles the region covers.
