@@ -19,6 +19,7 @@ MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
     , m_settings(checkedIniFormat(), QSettings::UserScope, QStringLiteral("NumbravaApp"),
                  QStringLiteral("NumbravaApp"))
+    , m_store(m_settings, this)
 {
     ctor();
 }
@@ -39,6 +40,7 @@ void MainWindow::ctor()
     setWindowIcon(productWindowIcon());
 
     createMenus();
+    connect(&m_store, SIGNAL(saved(int, bool)), this, SLOT(onSaveWritten(int, bool)));
     // Esc pressed anywhere, also in another application, saves and quits.
     m_pShortcut = new QxtGlobalShortcut(QKeySequence(QStringLiteral("Esc")), this);
     connect(m_pShortcut, SIGNAL(activated()), this, SLOT(onTriggeredExit()));
@@ -119,9 +121,12 @@ void MainWindow::createMenus()
     connect(pActionAbout, SIGNAL(triggered()), this, SLOT(onTriggeredAbout()));
 }
 
+// However the window is closed, it closes only once the game is on disk,
+// or could not get there.
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     saveGame();
+    m_store.waitUntilWritten();
     event->accept();
 }
 
@@ -146,7 +151,8 @@ void MainWindow::switchGameSize(QAction *pChecked, int nSize)
 {
     for (QAction *pAction : {pAction4x4, pAction8x8, pAction16x16})
         pAction->setChecked(pAction == pChecked);
-    saveGame();
+    // The status line tells the switch with what became of this save.
+    m_nSwitchSave = saveGame();
     m_nGameSize = nSize;
     loadGame(m_nGameSize, pActionThemeGirls->isChecked());
 }

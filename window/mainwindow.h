@@ -1,6 +1,8 @@
 #ifndef NUMBRAVA_MAINWINDOW_H
 #define NUMBRAVA_MAINWINDOW_H
 
+#include "settingsstore.h"
+
 #include <QMainWindow>
 #include <QSettings>
 
@@ -44,6 +46,7 @@ protected slots:
     void onFieldChanged(int nScore);
     void onShowWindowTopLevel();
     void tmUpd();
+    void onSaveWritten(int nSerial, bool bOk);
 
 private:
     void ctor();
@@ -53,10 +56,8 @@ private:
     void switchTheme(bool bThemeGirls);
 
     void loadGame(int nSize, bool themeGirls);
-    void saveGame();
-    void store(const QString &key, const QVariant &value);
-    bool writtenToDisk() const;
-    void reportSave(bool bSaved);
+    int saveGame();
+    void showSwitchMessage(bool bSaved);
     QString settingsFileName() const;
     void placeNewField(int nSize, bool themeGirls);
     void showErrorBox(const QString &text, const QString &informativeText);
@@ -65,7 +66,8 @@ private:
     ScoreBar *scoreBar() const;
     QLabel *helpLabel() const;
 
-    QSettings m_settings;
+    QSettings m_settings; // the file, read once at start
+    SettingsStore m_store; // what is saved, and the writer that saves it
     int m_nGameSize = 4;
     QWidget *m_pCentral = nullptr;
     std::unique_ptr<GameField> m_pGameField;
@@ -79,9 +81,9 @@ private:
     QAction *pActionThemeClassic = nullptr;
     QxtGlobalShortcut *m_pShortcut = nullptr;
     int m_nBestTile = 0;
-    // What the last save wrote, and whether it reached the file.
-    QSettings::SettingsMap m_written;
+    // Whether the last save the writer finished failed.
     bool m_bSaveFailed = false;
+    int m_nSwitchSave = 0; // the save of a size switch whose result is still to be told
     bool m_bSaveFailureShown = false;
 };
 

@@ -10,7 +10,6 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -18,19 +17,25 @@
 
 namespace {
 
-// Settings keys of one board size, e.g. "GameAlgorithm8x8score".
+// Settings keys of one board size in their group, e.g.
+// "GameAlgorithm/GameAlgorithm8x8score".
 QString boardKey(int nSize, const char *suffix = "")
 {
-    return QStringLiteral("GameAlgorithm%1x%1").arg(nSize) + QLatin1String(suffix);
+    return QStringLiteral("GameAlgorithm/GameAlgorithm%1x%1").arg(nSize) + QLatin1String(suffix);
+}
+
+QString checkMarkKey(const char *name)
+{
+    return QStringLiteral("MainWindow/") + QLatin1String(name);
 }
 
 // Scores and tiles that play cannot make (negative, or past the int range,
 // which a plain conversion would wrap) can only come from an edited file;
 // they count as 0.
-int readCount(const QSettings &settings, const QString &key)
+int readCount(const SettingsStore &store, const QString &key)
 {
     bool bOk = false;
-    const int nValue = settings.value(key, 0).toString().toInt(&bOk, 10);
+    const int nValue = store.value(key, 0).toString().toInt(&bOk, 10);
     return bOk && nValue > 0 ? nValue : 0;
 }
 
@@ -39,16 +44,12 @@ int readCount(const QSettings &settings, const QString &key)
 // A first start opens the 4x4 game in the Professional colours.
 void MainWindow::readCheckMarks()
 {
-    m_settings.beginGroup(QStringLiteral("MainWindow"));
-    pAction4x4->setChecked(m_settings.value(QStringLiteral("pAction4x4Checked"), true).toBool());
-    pAction8x8->setChecked(m_settings.value(QStringLiteral("pAction8x8Checked"), false).toBool());
-    pAction16x16->setChecked(
-        m_settings.value(QStringLiteral("pAction16x16Checked"), false).toBool());
-    pActionThemeGirls->setChecked(
-        m_settings.value(QStringLiteral("pActionThemeGirls"), true).toBool());
+    pAction4x4->setChecked(m_store.value(checkMarkKey("pAction4x4Checked"), true).toBool());
+    pAction8x8->setChecked(m_store.value(checkMarkKey("pAction8x8Checked"), false).toBool());
+    pAction16x16->setChecked(m_store.value(checkMarkKey("pAction16x16Checked"), false).toBool());
+    pActionThemeGirls->setChecked(m_store.value(checkMarkKey("pActionThemeGirls"), true).toBool());
     pActionThemeClassic->setChecked(
-        m_settings.value(QStringLiteral("pActionThemeClassic"), false).toBool());
-    m_settings.endGroup();
+        m_store.value(checkMarkKey("pActionThemeClassic"), false).toBool());
 }
 
 int MainWindow::spacingForSize(int nSize)
@@ -81,15 +82,11 @@ void MainWindow::loadGame(int nSize, bool themeGirls)
     placeNewField(nSize, themeGirls);
 
     QString failure;
-    m_settings.beginGroup(QStringLiteral("GameAlgorithm"));
     try {
         readSavedGame(nSize);
     } catch (const std::exception &error) {
         failure = QString::fromLocal8Bit(error.what());
     }
-    // Closed before any box opens: a save made while the box is up (Esc
-    // closes the window) must write into the right groups.
-    m_settings.endGroup();
     if (!failure.isNull()) {
         showErrorBox(tr("<font color='#fd97a2'><b>Numbrava</b></font><br/>has detected "
                         "corrupted game settings:<br/>%1.")
@@ -113,33 +110,40 @@ void MainWindow::loadGame(int nSize, bool themeGirls)
     m_pGameField->updateGame();
     m_pGameField->setFocus();
     connect(m_pGameField.get(), SIGNAL(fieldChanged(int)), this, SLOT(onFieldChanged(int)));
-    const QString size = QString::number(nSize);
-    statusBar()->showMessage(m_bSaveFailed
-                                 ? tr("Switch to game %1x%1 (auto-save failed: %2 cannot be "
-                                      "written)")
-                                       .arg(size, settingsFileName())
-                                 : tr("Switch to game %1x%1 (auto-save ok)").arg(size),
+    // A switch is told once the writer has its save; the first game at start
+    // follows no save.
+    if (m_nSwitchSave == 0)
+        showSwitchMessage(!m_bSaveFailed);
+}
+
+void MainWindow::showSwitchMessage(bool bSaved)
+{
+    const QString size = QString::number(m_nGameSize);
+    statusBar()->showMessage(bSaved ? tr("Switch to game %1x%1 (auto-save ok)").arg(size)
+                                    : tr("Switch to game %1x%1 (auto-save failed: %2 cannot be "
+                                         "written)")
+                                          .arg(size, settingsFileName()),
                              3000);
 }
 
-// Reads the game of one size from the open "GameAlgorithm" group. A board
-// text that is not valid for this size leaves the field's fresh board.
+// Reads the game of one size from the "GameAlgorithm" group. A board text
+// that is not valid for this size leaves the field's fresh board.
 void MainWindow::readSavedGame(int nSize)
 {
-    const QString board = m_settings.value(boardKey(nSize), QString()).toString();
+    const QString board = m_store.value(boardKey(nSize), QString()).toString();
     if (!board.isEmpty())
         m_pGameField->game()->fromText(board);
-    const int nScore = readCount(m_settings, boardKey(nSize, "score"));
+    const int nScore = readCount(m_store, boardKey(nSize, "score"));
     m_pGameField->game()->setScore(nScore);
     scoreBar()->lineEditScore()->setText(QString::number(nScore));
     scoreBar()->lineEditBest()->setText(
-        QString::number(readCount(m_settings, boardKey(nSize, "best"))));
-    m_nBestTile = readCount(m_settings, boardKey(nSize, "btile"));
+        QString::number(readCount(m_store, boardKey(nSize, "best"))));
+    m_nBestTile = readCount(m_store, boardKey(nSize, "btile"));
     m_pGameField->setBestScore(scoreBar()->lineEditBest()->text().toInt());
     m_pGameField->setBestTile(m_nBestTile);
 }
 
-void MainWindow::saveGame()
+int MainWindow::saveGame()
 {
     QLineEdit *pScore = scoreBar()->lineEditScore();
     QLineEdit *pBest = scoreBar()->lineEditBest();
@@ -150,24 +154,18 @@ void MainWindow::saveGame()
     m_pGameField->setBestTile(m_nBestTile);
     tmUpd();
 
-    m_written.clear();
-    m_settings.beginGroup(QStringLiteral("MainWindow"));
-    store(QStringLiteral("pAction4x4Checked"), pAction4x4->isChecked());
-    store(QStringLiteral("pAction8x8Checked"), pAction8x8->isChecked());
-    store(QStringLiteral("pAction16x16Checked"), pAction16x16->isChecked());
-    store(QStringLiteral("pActionThemeGirls"), pActionThemeGirls->isChecked());
-    store(QStringLiteral("pActionThemeClassic"), pActionThemeClassic->isChecked());
-    m_settings.endGroup();
+    m_store.setValue(checkMarkKey("pAction4x4Checked"), pAction4x4->isChecked());
+    m_store.setValue(checkMarkKey("pAction8x8Checked"), pAction8x8->isChecked());
+    m_store.setValue(checkMarkKey("pAction16x16Checked"), pAction16x16->isChecked());
+    m_store.setValue(checkMarkKey("pActionThemeGirls"), pActionThemeGirls->isChecked());
+    m_store.setValue(checkMarkKey("pActionThemeClassic"), pActionThemeClassic->isChecked());
 
     QString failure;
-    m_settings.beginGroup(QStringLiteral("GameAlgorithm"));
     try {
         writeSavedGame();
     } catch (const std::exception &error) {
         failure = QString::fromLocal8Bit(error.what());
     }
-    // Closed before the box opens, as in loadGame.
-    m_settings.endGroup();
     if (!failure.isNull()) {
         showErrorBox(tr("<font color='#fd97a2'><b>Numbrava</b></font><br/>has detected "
                         "internal error:<br/>%1.")
@@ -175,49 +173,25 @@ void MainWindow::saveGame()
                      QStringLiteral("<small>") + tr("Report this bug to ") + supportEmailInternal +
                          QLatin1Char('.') + QStringLiteral("</small>"));
     }
-    // Every save reaches the file at once: quitting never loses a game.
-    m_settings.sync();
-    reportSave(writtenToDisk());
+    // The writer puts the whole file on disk beside the animation; the
+    // window's close waits for it, so quitting never loses a game.
+    return m_store.save();
 }
 
-// Writes the current size's game into the open "GameAlgorithm" group.
+// Writes the current size's game into the "GameAlgorithm" group.
 void MainWindow::writeSavedGame()
 {
     const GameAlgorithm *pGame = m_pGameField->game();
-    store(boardKey(m_nGameSize), pGame->toText());
-    store(boardKey(m_nGameSize, "score"), scoreBar()->lineEditScore()->text().toInt());
-    store(boardKey(m_nGameSize, "best"), scoreBar()->lineEditBest()->text().toInt());
-    store(boardKey(m_nGameSize, "tile"), pGame->maxTile());
-    store(boardKey(m_nGameSize, "btile"), m_nBestTile);
+    m_store.setValue(boardKey(m_nGameSize), pGame->toText());
+    m_store.setValue(boardKey(m_nGameSize, "score"), scoreBar()->lineEditScore()->text().toInt());
+    m_store.setValue(boardKey(m_nGameSize, "best"), scoreBar()->lineEditBest()->text().toInt());
+    m_store.setValue(boardKey(m_nGameSize, "tile"), pGame->maxTile());
+    m_store.setValue(boardKey(m_nGameSize, "btile"), m_nBestTile);
 }
 
-// Sets a key in the open group and remembers it, so the save can be checked
-// against the file.
-void MainWindow::store(const QString &key, const QVariant &value)
-{
-    m_settings.setValue(key, value);
-    m_written.insert(m_settings.group() + QLatin1Char('/') + key, value);
-}
-
-// Whether the file now holds every value this save wrote: a store that could
-// not write (no space, no rights, no folder) leaves the old file, or none.
-bool MainWindow::writtenToDisk() const
-{
-    QFile file(m_settings.fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QSettings::SettingsMap onDisk = parseIniText(file.readAll());
-    for (auto it = m_written.cbegin(); it != m_written.cend(); ++it) {
-        if (!onDisk.contains(it.key()) ||
-            onDisk.value(it.key()).toString() != it.value().toString())
-            return false;
-    }
-    return true;
-}
-
-// A failed save is told once, until saving works again; the game stays in
-// memory and the next save tries again.
-void MainWindow::reportSave(bool bSaved)
+// The writer's result for a save. A failed save is told once, until saving
+// works again; the game stays in memory and the next save tries again.
+void MainWindow::onSaveWritten(int nSerial, bool bSaved)
 {
     m_bSaveFailed = !bSaved;
     if (bSaved) {
@@ -227,6 +201,10 @@ void MainWindow::reportSave(bool bSaved)
         statusBar()->showMessage(
             tr("Game not saved (auto-save failed: %1 cannot be written)").arg(settingsFileName()),
             3000);
+    }
+    if (m_nSwitchSave != 0 && nSerial >= m_nSwitchSave) {
+        m_nSwitchSave = 0;
+        showSwitchMessage(bSaved);
     }
 }
 

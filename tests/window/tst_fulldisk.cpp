@@ -48,8 +48,8 @@ private slots:
     void fullDiskKeepsTheLastGoodFile();
 
 private:
-    // Fills the file system but for one page.
-    void fillAllButOnePage();
+    // Fills the file system to the last page.
+    void fillDisk();
     void freeSpace() { QFile::remove(m_filler); }
     QString iniPath() const { return m_mount + QStringLiteral("/NumbravaApp/NumbravaApp.ini"); }
 
@@ -82,14 +82,13 @@ void TestFullDisk::cleanupTestCase()
         QProcess::execute(QStringLiteral("umount"), {m_mount});
 }
 
-void TestFullDisk::fillAllButOnePage()
+void TestFullDisk::fillDisk()
 {
     QFile filler(m_filler);
     QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     const QByteArray page(4096, 'x');
     while (filler.write(page) == page.size()) {}
     QVERIFY(filler.size() >= page.size());
-    QVERIFY(filler.resize(filler.size() - page.size()));
 }
 
 void TestFullDisk::fullDiskKeepsTheLastGoodFile()
@@ -109,7 +108,7 @@ void TestFullDisk::fullDiskKeepsTheLastGoodFile()
 
     // Steps, size switches and closing on a full disk leave the file alone;
     // the player is told.
-    fillAllButOnePage();
+    fillDisk();
     {
         MainWindow window;
         QStringList messages;
@@ -118,9 +117,12 @@ void TestFullDisk::fullDiskKeepsTheLastGoodFile()
         for (int nSize : {8, 16, 4}) {
             step(window);
             switchTo(window, nSize);
+            waitForSaves();
             QCOMPARE(contentOf(iniPath()), good);
         }
         window.close();
+        // The writer's results reach the window as events.
+        waitForSaves();
         QVERIFY(messages.contains(
             QStringLiteral("Game not saved (auto-save failed: %1 cannot be written)")
                 .arg(iniPath())));

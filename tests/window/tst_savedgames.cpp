@@ -180,6 +180,7 @@ void TestSavedGames::switchMessageNamesTheSize()
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Switch to game 4x4 (auto-save ok)"));
     findAction(window, QStringLiteral("Game 16x16, target 32768"))->trigger();
+    waitForSaves();
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Switch to game 16x16 (auto-save ok)"));
     QCOMPARE(fieldOf(window)->game()->size(), 16);
@@ -339,6 +340,7 @@ void TestSavedGames::unreadableGameRecoversWithNewGame()
     QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), QStringLiteral("0"));
     QCOMPARE(scoreBarOf(window)->lineEditBest()->text(), QStringLiteral("0"));
     QCOMPARE(window.findChildren<GameField *>().size(), 1);
+    waitForSaves();
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Switch to game 8x8 (auto-save ok)"));
     // The store is left alone until the next save.
@@ -392,12 +394,14 @@ void TestSavedGames::unwritableStoreIsReported()
         QTest::keyClick(fieldOf(window), key);
     findAction(window, QStringLiteral("New game"))->trigger();
     // Told once, not at every step.
+    waitForSaves();
     QCOMPARE(messages.count(failed), 1);
 
     // The games stay in memory across size switches, and the switch says
     // what became of the save.
     const QString board = fieldOf(window)->game()->toText();
     findAction(window, QStringLiteral("Game 8x8, target 8192"))->trigger();
+    waitForSaves();
     QCOMPARE(
         window.statusBar()->currentMessage(),
         QStringLiteral("Switch to game 8x8 (auto-save failed: %1 cannot be written)").arg(file));
@@ -408,12 +412,14 @@ void TestSavedGames::unwritableStoreIsReported()
     unblockStore(sandbox, bFolderIsFile);
     messages.clear();
     findAction(window, QStringLiteral("New game"))->trigger();
+    waitForSaves();
     QCOMPARE(messages.count(failed), 0);
     auto onDisk = sandbox.onDisk();
     QCOMPARE(onDisk->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
              fieldOf(window)->game()->toText());
     QVERIFY(onDisk->contains(QStringLiteral("GameAlgorithm/GameAlgorithm8x8")));
     findAction(window, QStringLiteral("Game 8x8, target 8192"))->trigger();
+    waitForSaves();
     QCOMPARE(window.statusBar()->currentMessage(),
              QStringLiteral("Switch to game 8x8 (auto-save ok)"));
 
@@ -422,6 +428,7 @@ void TestSavedGames::unwritableStoreIsReported()
     messages.clear();
     findAction(window, QStringLiteral("New game"))->trigger();
     findAction(window, QStringLiteral("New game"))->trigger();
+    waitForSaves();
     QCOMPARE(messages.count(failed), 1);
     unblockStore(sandbox, bFolderIsFile);
 }

@@ -4,6 +4,7 @@
 #include "gamefield.h"
 #include "mainwindow.h"
 #include "scorebar.h"
+#include "settingsstore.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,6 +16,17 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+
+// The windows' saves are written beside the GUI thread: this waits until
+// every save handed over is on disk, or failed, and the window has heard so.
+inline void waitForSaves()
+{
+    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+        for (SettingsStore *pStore : pWidget->findChildren<SettingsStore *>())
+            pStore->waitUntilWritten();
+    }
+    QCoreApplication::processEvents();
+}
 
 // Points the program's per-user INI store at a fresh folder, so tests never
 // see or touch the player's saved games.
@@ -34,6 +46,7 @@ public:
     // The store as the program sees it, for preparing and checking saves.
     std::unique_ptr<QSettings> store() const
     {
+        waitForSaves();
         return std::make_unique<QSettings>(iniPath(), QSettings::IniFormat);
     }
 
@@ -41,6 +54,7 @@ public:
     // file itself would share the running window's values in memory.
     std::unique_ptr<QSettings> onDisk() const
     {
+        waitForSaves();
         const QString copy =
             m_copies.filePath(QString::number(++m_nCopies) + QStringLiteral(".ini"));
         QFile::copy(iniPath(), copy);

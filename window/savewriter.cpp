@@ -1,0 +1,87 @@
+#include "savewriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QThread>
+
+SaveWriter::SaveWriter(const QString &fileName, QObject *parent)
+    : QObject(parent)
+    , m_fileName(fileName)
+    , m_pThread(QThread::create([this] { run(); }))
+{
+    m_pThread->setObjectName(QStringLiteral("SaveWriter"));
+    m_pThread->start();
+}
+
+SaveWriter::~SaveWriter()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_bStopping = true;
+        m_wake.wakeAll();
+    }
+    // The thread writes what still waits before it ends.
+    m_pThread->wait();
+}
+
+int SaveWriter::write(const QByteArray &content)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pending = content;
+    m_nPending = ++m_nLast;
+    m_wake.wakeAll();
+    return m_nLast;
+}
+
+void SaveWriter::waitUntilWritten()
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_nPending != 0 || m_bWriting)
+        m_idle.wait(&m_mutex);
+}
+
+void SaveWriter::run()
+{
+    QMutexLocker lock(&m_mutex);
+    for (;;) {
+        while (m_nPending == 0 && !m_bStopping)
+            m_wake.wait(&m_mutex);
+        if (m_nPending == 0)
+            return;
+        const QByteArray content = m_pending;
+        const int nSerial = m_nPending;
+        m_pending.clear();
+        m_nPending = 0;
+        m_bWriting = true;
+        lock.unlock();
+
+        const bool bOk = replaceFile(m_fileName, content);
+        emit written(nSerial, bOk);
+
+        lock.relock();
+        m_bWriting = false;
+        if (m_nPending == 0)
+            m_idle.wakeAll();
+    }
+}
+
+// The new content takes the old file's place in one step, once it is on the
+// disk in full; a failure anywhere leaves the old file as it was.
+bool SaveWriter::replaceFile(const QString &fileName, const QByteArray &content)
+{
+    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // The save file misses a write that fails while its buffer is flushed
+    // (as on a full disk) and would put the truncated file in place: the
+    // flush is checked here.
+    if (file.write(content) != content.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,57 @@
+#ifndef NUMBRAVA_SAVEWRITER_H
+#define NUMBRAVA_SAVEWRITER_H
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QWaitCondition>
+
+#include <memory>
+
+class QThread;
+
+// Writes the saved games' file on a thread of its own, so that a slow disk
+// never holds up a move: the GUI thread hands over the file's complete
+// content, the writer puts it in place of the old file (written, synced,
+// renamed over it, or not at all) and reports the result back. While it
+// writes, only the newest content handed over waits: an older content is
+// never written after a newer one. It holds no game, only bytes.
+class SaveWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SaveWriter(const QString &fileName, QObject *parent = nullptr);
+    // Returns once the last content handed over is on disk or has failed.
+    ~SaveWriter() override;
+
+    // Hands over the file's next content and returns its number; the
+    // numbers grow with every call.
+    int write(const QByteArray &content);
+    // Returns once every content handed over is on disk or has failed.
+    void waitUntilWritten();
+
+signals:
+    // The content numbered nSerial, and every older one still waiting when
+    // it was taken, is on disk (bOk) or failed to get there. Emitted on the
+    // writer's thread, so it reaches receivers of other threads queued.
+    void written(int nSerial, bool bOk);
+
+private:
+    void run();
+    static bool replaceFile(const QString &fileName, const QByteArray &content);
+
+    const QString m_fileName;
+    QMutex m_mutex;
+    QWaitCondition m_wake; // content handed over, or time to stop
+    QWaitCondition m_idle; // nothing waits and nothing is being written
+    QByteArray m_pending;
+    int m_nPending = 0; // number of the content waiting, 0 for none
+    int m_nLast = 0; // number of the newest content handed over
+    bool m_bWriting = false;
+    bool m_bStopping = false;
+    std::unique_ptr<QThread> m_pThread;
+};
+
+#endif // NUMBRAVA_SAVEWRITER_H

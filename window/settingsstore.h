@@ -1,0 +1,40 @@
+#ifndef NUMBRAVA_SETTINGSSTORE_H
+#define NUMBRAVA_SETTINGSSTORE_H
+
+#include "savewriter.h"
+
+#include <QObject>
+#include <QSettings>
+
+// The settings as the program keeps them while it runs: read from the file
+// once, at start; changed in memory; and written whole at every save, the
+// same bytes the toolkit's settings store would write, by a writer beside the
+// GUI thread.
+class SettingsStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Takes every key the file holds.
+    explicit SettingsStore(const QSettings &file, QObject *parent = nullptr);
+
+    // Keys name their group: "GameAlgorithm/GameAlgorithm4x4score".
+    QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
+    void setValue(const QString &key, const QVariant &value);
+
+    // Hands the whole file to the writer; returns the save's number.
+    int save();
+    // Returns once every save handed over is on disk or has failed.
+    void waitUntilWritten();
+
+signals:
+    // The save numbered nSerial, and every older one not yet written when it
+    // was, reached the disk (bOk) or failed to.
+    void saved(int nSerial, bool bOk);
+
+private:
+    QSettings::SettingsMap m_values;
+    SaveWriter m_writer;
+};
+
+#endif // NUMBRAVA_SETTINGSSTORE_H
