@@ -5,6 +5,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +78,9 @@ private slots:
     void secondStartBringsRunningGameToFront();
     void startAfterKilledGamePlaysAndIsFound();
     void unusableSettingsFolderStillPlays();
+    void closeWaitsForAHeldSave_data();
+    void closeWaitsForAHeldSave();
+    void killDuringAHeldSaveKeepsTheGoodFile();
 };
 
 void TestEndToEnd::playSaveAndQuit()
@@ -256,6 +265,129 @@ void TestEndToEnd::unusableSettingsFolderStillPlays()
     QVERIFY(game.waitForExit());
     QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.process().exitCode(), 0);
+}
+
+// A game whose saves can be held on the disk: a first step is saved in full,
+// then every sync waits until the test lets it go.
+struct HeldSaves
+{
+    QTemporaryDir folder;
+    QString holdPath = folder.filePath(QStringLiteral("hold"));
+    QString logPath = folder.filePath(QStringLiteral("syncs"));
+    GameProcess game;
+    QString window;
+    QByteArray good;
+
+    bool start()
+    {
+        game.holdSyncs(holdPath, logPath);
+        window = game.start();
+        if (window.isEmpty())
+            return false;
+        GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        if (!stepUntilSaved(game))
+            return false;
+        good = fileBytes(game.iniPath());
+        return QFile(holdPath).open(QIODevice::WriteOnly);
+    }
+
+    // Steps whose saves now wait: round the arrows, so some of them move.
+    bool stepHeld()
+    {
+        for (const char *key : {"Left", "Up", "Right", "Down", "Left", "Up"}) {
+            if (!xdotoolKey(QLatin1String(key)))
+                return false;
+        }
+        return true;
+    }
+
+    void release() { QFile::remove(holdPath); }
+
+    // The content of the last sync of the settings file, as the game wrote it.
+    QByteArray lastSyncedSettings() const
+    {
+        const QByteArray log = fileBytes(logPath);
+        const int nLast = log.lastIndexOf("--- sync ");
+        if (nLast < 0)
+            return QByteArray();
+        const int nStart = log.indexOf('\n', nLast) + 1;
+        return log.mid(nStart, log.size() - nStart - 1);
+    }
+};
+
+void TestEndToEnd::closeWaitsForAHeldSave_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc in the window") << QStringLiteral("Escape");
+    QTest::newRow("Esc in another application") << QStringLiteral("system-wide Escape");
+    QTest::newRow("the close button") << QStringLiteral("close button");
+}
+
+// However the game is closed while its last steps wait on the disk, it ends
+// only once they are there, and then well.
+void TestEndToEnd::closeWaitsForAHeldSave()
+{
+    QFETCH(QString, how);
+    HeldSaves held;
+    QVERIFY(held.start());
+    QVERIFY(held.stepHeld());
+
+    std::unique_ptr<X11ClientProcess> other;
+    if (how == QLatin1String("Escape")) {
+        QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    } else if (how == QLatin1String("system-wide Escape")) {
+        other = std::make_unique<X11ClientProcess>(x11FocusWindowProgram(), QStringList());
+        QCOMPARE(other->start(), QStringLiteral("focused"));
+        QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    } else {
+        QVERIFY(closeWindow(held.window));
+    }
+
+    // Held, the game neither ends nor touches the good file.
+    QVERIFY(!held.game.waitForExit(2000));
+    QCOMPARE(fileBytes(held.game.iniPath()), held.good);
+
+    held.release();
+    QVERIFY(held.game.waitForExit());
+    QCOMPARE(held.game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(held.game.process().exitCode(), 0);
+    const QByteArray saved = fileBytes(held.game.iniPath());
+    QVERIFY(saved != held.good);
+    QCOMPARE(saved, held.lastSyncedSettings());
+    if (other)
+        other->stop();
+}
+
+// Killed while a save waits on the disk, the game leaves the last good file.
+void TestEndToEnd::killDuringAHeldSaveKeepsTheGoodFile()
+{
+    HeldSaves held;
+    QVERIFY(held.start());
+    QVERIFY(held.stepHeld());
+    // A held save has reached the writer: the game has its new file open,
+    // nameless until it takes the old one's place.
+    const QString folder = QFileInfo(held.game.iniPath()).path();
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(held.game.process().processId());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QString &fd :
+                 QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                char target[4096];
+                const ssize_t nLength = ::readlink(
+                    QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), target,
+                    sizeof target);
+                const QString path =
+                    QFile::decodeName(QByteArray(target, nLength > 0 ? int(nLength) : 0));
+                if (path.startsWith(folder) && path.endsWith(QLatin1String(" (deleted)")))
+                    return true;
+            }
+            return false;
+        },
+        20000));
+    held.game.process().kill();
+    QVERIFY(held.game.waitForExit());
+    held.release();
+    QCOMPARE(fileBytes(held.game.iniPath()), held.good);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -78,6 +78,15 @@ public:
         return file.open(QIODevice::WriteOnly);
     }
 
+    // The game's syncs of its files wait while the file holdPath exists, and
+    // each synced content is logged to logPath, through the tests' preloaded
+    // library.
+    void holdSyncs(const QString &holdPath, const QString &logPath)
+    {
+        m_holdPath = holdPath;
+        m_syncLogPath = logPath;
+    }
+
     bool waitForExit(int nMilliseconds = 30000) { return m_process.waitForFinished(nMilliseconds); }
     QProcess &process() { return m_process; }
 
@@ -95,12 +104,23 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configHome);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!m_holdPath.isEmpty()) {
+            environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NUMBRAVA_SLOWSYNC));
+            environment.insert(QStringLiteral("NUMBRAVA_HOLD_SYNC_FILE"), m_holdPath);
+            environment.insert(QStringLiteral("NUMBRAVA_SYNC_LOG"), m_syncLogPath);
+            // A sanitized game lets a library come before its runtime.
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                   QStringLiteral(":verify_asan_link_order=0"));
+        }
         return environment;
     }
 
     QTemporaryDir m_config;
     QString m_configHome = m_config.path();
     QProcess m_process;
+    QString m_holdPath;
+    QString m_syncLogPath;
 };
 
 #endif // NUMBRAVA_X11SESSION_H
