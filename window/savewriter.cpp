@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSaveFile>
 #include <QThread>
 
@@ -18,36 +17,37 @@ SaveWriter::SaveWriter(const QString &fileName, QObject *parent)
 SaveWriter::~SaveWriter()
 {
     {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard<std::mutex> lock(m_mutex);
         m_bStopping = true;
-        m_wake.wakeAll();
     }
+    m_wake.notify_all();
     // The thread writes what still waits before it ends.
     m_pThread->wait();
 }
 
 int SaveWriter::write(const QByteArray &content)
 {
-    QMutexLocker lock(&m_mutex);
-    m_pending = content;
-    m_nPending = ++m_nLast;
-    m_wake.wakeAll();
-    return m_nLast;
+    int nSerial = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending = content;
+        m_nPending = nSerial = ++m_nLast;
+    }
+    m_wake.notify_all();
+    return nSerial;
 }
 
 void SaveWriter::waitUntilWritten()
 {
-    QMutexLocker lock(&m_mutex);
-    while (m_nPending != 0 || m_bWriting)
-        m_idle.wait(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_nPending == 0 && !m_bWriting; });
 }
 
 void SaveWriter::run()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        while (m_nPending == 0 && !m_bStopping)
-            m_wake.wait(&m_mutex);
+        m_wake.wait(lock, [this] { return m_nPending != 0 || m_bStopping; });
         if (m_nPending == 0)
             return;
         const QByteArray content = m_pending;
@@ -60,10 +60,10 @@ void SaveWriter::run()
         const bool bOk = replaceFile(m_fileName, content);
         emit written(nSerial, bOk);
 
-        lock.relock();
+        lock.lock();
         m_bWriting = false;
         if (m_nPending == 0)
-            m_idle.wakeAll();
+            m_idle.notify_all();
     }
 }
 

@@ -2,12 +2,12 @@
 #define NUMBRAVA_SAVEWRITER_H
 
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class QThread;
 
@@ -43,9 +43,10 @@ private:
     static bool replaceFile(const QString &fileName, const QByteArray &content);
 
     const QString m_fileName;
-    QMutex m_mutex;
-    QWaitCondition m_wake; // content handed over, or time to stop
-    QWaitCondition m_idle; // nothing waits and nothing is being written
+    // The standard library's, which thread checkers understand.
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // content handed over, or time to stop
+    std::condition_variable m_idle; // nothing waits and nothing is being written
     QByteArray m_pending;
     int m_nPending = 0; // number of the content waiting, 0 for none
     int m_nLast = 0; // number of the newest content handed over

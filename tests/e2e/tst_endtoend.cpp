@@ -1,3 +1,4 @@
+#include "heldsync.h"
 #include "x11clientprocess.h"
 #include "x11session.h"
 #include "xdotool.h"
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 
@@ -303,15 +302,11 @@ struct HeldSaves
 
     void release() { QFile::remove(holdPath); }
 
-    // The content of the last sync of the settings file, as the game wrote it.
-    QByteArray lastSyncedSettings() const
+    // The content of the last sync, as the game wrote it.
+    QByteArray lastSynced() const
     {
-        const QByteArray log = fileBytes(logPath);
-        const int nLast = log.lastIndexOf("--- sync ");
-        if (nLast < 0)
-            return QByteArray();
-        const int nStart = log.indexOf('\n', nLast) + 1;
-        return log.mid(nStart, log.size() - nStart - 1);
+        const QList<QByteArray> contents = syncedContents(logPath);
+        return contents.isEmpty() ? QByteArray() : contents.last();
     }
 };
 
@@ -353,7 +348,7 @@ void TestEndToEnd::closeWaitsForAHeldSave()
     QCOMPARE(held.game.process().exitCode(), 0);
     const QByteArray saved = fileBytes(held.game.iniPath());
     QVERIFY(saved != held.good);
-    QCOMPARE(saved, held.lastSyncedSettings());
+    QCOMPARE(saved, held.lastSynced());
     if (other)
         other->stop();
 }
@@ -364,24 +359,11 @@ void TestEndToEnd::killDuringAHeldSaveKeepsTheGoodFile()
     HeldSaves held;
     QVERIFY(held.start());
     QVERIFY(held.stepHeld());
-    // A held save has reached the writer: the game has its new file open,
-    // nameless until it takes the old one's place.
-    const QString folder = QFileInfo(held.game.iniPath()).path();
-    const QString fds = QStringLiteral("/proc/%1/fd").arg(held.game.process().processId());
+    // A held save has reached the writer.
     QVERIFY(QTest::qWaitFor(
         [&] {
-            for (const QString &fd :
-                 QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-                char target[4096];
-                const ssize_t nLength = ::readlink(
-                    QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), target,
-                    sizeof target);
-                const QString path =
-                    QFile::decodeName(QByteArray(target, nLength > 0 ? int(nLength) : 0));
-                if (path.startsWith(folder) && path.endsWith(QLatin1String(" (deleted)")))
-                    return true;
-            }
-            return false;
+            return writesNewFileIn(held.game.process().processId(),
+                                   QFileInfo(held.game.iniPath()).path());
         },
         20000));
     held.game.process().kill();
