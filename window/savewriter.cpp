@@ -3,15 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QThread>
 
 SaveWriter::SaveWriter(const QString &fileName, QObject *parent)
     : QObject(parent)
     , m_fileName(fileName)
-    , m_pThread(QThread::create([this] { run(); }))
+    , m_thread([this] { run(); })
 {
-    m_pThread->setObjectName(QStringLiteral("SaveWriter"));
-    m_pThread->start();
 }
 
 SaveWriter::~SaveWriter()
@@ -22,7 +19,7 @@ SaveWriter::~SaveWriter()
     }
     m_wake.notify_all();
     // The thread writes what still waits before it ends.
-    m_pThread->wait();
+    m_thread.join();
 }
 
 int SaveWriter::write(const QByteArray &content)

@@ -6,10 +6,8 @@
 #include <QString>
 
 #include <condition_variable>
-#include <memory>
 #include <mutex>
-
-class QThread;
+#include <thread>
 
 // Writes the saved games' file on a thread of its own, so that a slow disk
 // never holds up a move: the GUI thread hands over the file's complete
@@ -43,7 +41,8 @@ private:
     static bool replaceFile(const QString &fileName, const QByteArray &content);
 
     const QString m_fileName;
-    // The standard library's, which thread checkers understand.
+    // The standard library's threads and locks, which thread checkers
+    // understand.
     std::mutex m_mutex;
     std::condition_variable m_wake; // content handed over, or time to stop
     std::condition_variable m_idle; // nothing waits and nothing is being written
@@ -52,7 +51,7 @@ private:
     int m_nLast = 0; // number of the newest content handed over
     bool m_bWriting = false;
     bool m_bStopping = false;
-    std::unique_ptr<QThread> m_pThread;
+    std::thread m_thread;
 };
 
 #endif // NUMBRAVA_SAVEWRITER_H
