@@ -1,4 +1,5 @@
 #include "fieldfixture.h"
+#include "paintcounter.h"
 
 #include <QtTest>
 
@@ -449,15 +450,7 @@ void TestFieldAnimation::repaintsOnlyFramesThatChangeSomething()
     // Waiting for the window let no tick through: the clock is held.
     QCOMPARE(GameFieldProbe::frame(field), 0);
 
-    struct PaintCounter : QObject
-    {
-        int nPaints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            nPaints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     field.installEventFilter(&counter);
     QCoreApplication::processEvents();
 

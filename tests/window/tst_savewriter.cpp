@@ -1,4 +1,5 @@
 #include "heldsync.h"
+#include "paintcounter.h"
 #include "savewriter.h"
 #include "settingsformat.h"
 #include "settingsstore.h"
@@ -254,15 +255,7 @@ void TestSaveWriter::heldSaveLetsTheGameAnimateThenSavesTheNewest()
     const QByteArray good = fileBytes(sandbox.iniPath());
     QVERIFY(good.contains("GameAlgorithm4x4="));
 
-    struct PaintCounter : QObject
-    {
-        int nPaints = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            nPaints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     pField->installEventFilter(&counter);
 
     holdSyncs();
