@@ -81,8 +81,6 @@ private:
     QAction *pActionThemeClassic = nullptr;
     QxtGlobalShortcut *m_pShortcut = nullptr;
     int m_nBestTile = 0;
-    // Whether the last save the writer finished failed.
-    bool m_bSaveFailed = false;
     int m_nSwitchSave = 0; // the save of a size switch whose result is still to be told
     bool m_bSaveFailureShown = false;
 };

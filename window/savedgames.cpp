@@ -111,9 +111,9 @@ void MainWindow::loadGame(int nSize, bool themeGirls)
     m_pGameField->setFocus();
     connect(m_pGameField.get(), SIGNAL(fieldChanged(int)), this, SLOT(onFieldChanged(int)));
     // A switch is told once the writer has its save; the first game at start
-    // follows no save.
+    // follows no save that could have failed.
     if (m_nSwitchSave == 0)
-        showSwitchMessage(!m_bSaveFailed);
+        showSwitchMessage(true);
 }
 
 void MainWindow::showSwitchMessage(bool bSaved)
@@ -193,7 +193,6 @@ void MainWindow::writeSavedGame()
 // works again; the game stays in memory and the next save tries again.
 void MainWindow::onSaveWritten(int nSerial, bool bSaved)
 {
-    m_bSaveFailed = !bSaved;
     if (bSaved) {
         m_bSaveFailureShown = false;
     } else if (!m_bSaveFailureShown) {
