@@ -35,8 +35,17 @@ void GameField::resetAnimation()
 }
 
 // What the frame shows: the three layers' tiles, in painting order, and the
-// side panels.
+// side panels, which only a step changes.
 FieldFrame GameField::currentFrame() const
+{
+    FieldFrame frame = tileFrame();
+    frame.panels[0] = panelSprite(false);
+    frame.panels[1] = panelSprite(true);
+    return frame;
+}
+
+// The frame's board and tiles, all that can change from tick to tick.
+FieldFrame GameField::tileFrame() const
 {
     FieldFrame frame;
     frame.size = size();
@@ -67,8 +76,6 @@ FieldFrame GameField::currentFrame() const
                     {growing, cell.value, cell.isNew, nullptr, themeGirls, false, false, false});
         }
     }
-    frame.panels[0] = panelSprite(false);
-    frame.panels[1] = panelSprite(true);
     return frame;
 }
 
@@ -89,7 +96,7 @@ const int MaxChangedRects = 64;
 // be compared.
 std::vector<FieldRenderer::Stamp> GameField::frameStamps()
 {
-    const FieldFrame frame = currentFrame();
+    const FieldFrame frame = tileFrame();
     const qreal ratio = devicePixelRatioF();
     std::vector<FieldRenderer::Stamp> stamps;
     stamps.reserve(frame.tiles.size());

@@ -100,10 +100,22 @@ void FieldRenderer::paintBoard(QPainter &painter, const FieldFrame &frame, qreal
     painter.drawPixmap(0, 0, m_board);
 }
 
-int FieldRenderer::tileLook(const TileSprite &sprite, const FieldFrame &frame)
+// What a tile's picture shows and how it lies on the device's pixel grid.
+TileKey FieldRenderer::tileKey(const PixelPicture &picture, const TileSprite &sprite,
+                               const FieldFrame &frame, int nFont)
 {
-    return (sprite.bNew ? NewTile : 0) | (sprite.bFillThemeGirls ? FillThemeGirls : 0) |
+    const QSizeF deviceSize = picture.deviceSize();
+    TileKey key;
+    key.nValue = sprite.nValue;
+    key.nLook = (sprite.bNew ? NewTile : 0) | (sprite.bFillThemeGirls ? FillThemeGirls : 0) |
         (frame.bThemeGirls ? NumberThemeGirls : 0);
+    key.nRatio = picture.ratioKey();
+    key.nFont = nFont;
+    key.nWidth = in64ths(deviceSize.width());
+    key.nHeight = in64ths(deviceSize.height());
+    key.nFractionX = in64ths(picture.x().fraction);
+    key.nFractionY = in64ths(picture.y().fraction);
+    return key;
 }
 
 PixelPicture FieldRenderer::placeTile(const TileSprite &sprite, const FieldFrame &frame,
@@ -125,16 +137,7 @@ void FieldRenderer::paintTile(QPainter &painter, const PixelPicture &picture,
         painter.restore();
         return;
     }
-    const QSizeF deviceSize = picture.deviceSize();
-    TileKey key;
-    key.nValue = sprite.nValue;
-    key.nLook = tileLook(sprite, frame);
-    key.nRatio = picture.ratioKey();
-    key.nFont = nFont;
-    key.nWidth = in64ths(deviceSize.width());
-    key.nHeight = in64ths(deviceSize.height());
-    key.nFractionX = in64ths(picture.x().fraction);
-    key.nFractionY = in64ths(picture.y().fraction);
+    const TileKey key = tileKey(picture, sprite, frame, nFont);
     if (const QPixmap *pCached = m_tiles.find(key)) {
         picture.blit(painter, *pCached);
         return;
@@ -169,12 +172,12 @@ FieldRenderer::Stamp FieldRenderer::stamp(const TileSprite &sprite, const FieldF
                                           qreal ratio)
 {
     const PixelPicture picture = placeTile(sprite, frame, ratio);
-    const QSizeF deviceSize = picture.deviceSize();
-    // A sparkle shows something new every time.
+    // The picture it would be drawn from, and where; a sparkle shows
+    // something new every time.
+    const TileKey key = tileKey(picture, sprite, frame, m_nFont);
     const int nSight = sprite.bSparkle ? ++m_nSparkles : 0;
-    return Stamp{{sprite.nValue, tileLook(sprite, frame), nSight, picture.x().nPixel,
-                  picture.y().nPixel, in64ths(picture.x().fraction), in64ths(picture.y().fraction),
-                  in64ths(deviceSize.width()), in64ths(deviceSize.height())},
+    return Stamp{{key.nValue, key.nLook, nSight, picture.x().nPixel, picture.y().nPixel,
+                  key.nFractionX, key.nFractionY, key.nWidth, key.nHeight},
                  picture.area()};
 }
 

@@ -63,7 +63,8 @@ private:
     void paintPanel(QPainter &painter, const PanelSprite &panel, const FieldFrame &frame,
                     qreal ratio, int nFont);
     static PixelPicture placeTile(const TileSprite &sprite, const FieldFrame &frame, qreal ratio);
-    static int tileLook(const TileSprite &sprite, const FieldFrame &frame);
+    static TileKey tileKey(const PixelPicture &picture, const TileSprite &sprite,
+                           const FieldFrame &frame, int nFont);
 
     const FieldShapes &m_shapes;
     TileCache m_tiles;

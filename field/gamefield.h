@@ -98,6 +98,7 @@ private:
     void resetAnimation();
     void wakeAnimation();
     FieldFrame currentFrame() const;
+    FieldFrame tileFrame() const;
     std::vector<FieldRenderer::Stamp> frameStamps();
     void repaintAll();
     void repaintChanges();
