@@ -9,7 +9,9 @@
 // matters: a write that did not reach the file in full reports failure, so
 // the settings store never puts a truncated file in place of the last good
 // one (the toolkit's own INI writer misses a write that fails while the last
-// buffered bytes go out, as on a full disk).
+// buffered bytes go out, as on a full disk). The program reads its file
+// through the toolkit's store in this format; its saves are the same text
+// (iniText), which the saves' writer puts on disk beside the GUI thread.
 //
 // Values the program never writes (quoted or escaped text, lists, typed
 // values) are kept as they stand in the file and written back unchanged.
