@@ -4,6 +4,9 @@
 #include "settingsformat.h"
 #include "singleinstance.h"
 #include "startup.h"
+#ifdef Q_OS_UNIX
+#include "terminationrequests.h"
+#endif
 #include "usertime.h"
 
 #include <QApplication>
@@ -29,11 +32,21 @@ int main(int argc, char *argv[])
     QObject::connect(instance.get(), &SingleInstance::showRequested, takeUserActionTime);
     QObject::connect(instance.get(), SIGNAL(showRequested()), window.get(),
                      SLOT(onShowWindowTopLevel()));
+#ifdef Q_OS_UNIX
+    // The end of the session, or kill, closes every window: the game is saved
+    // as when the player closes it.
+    auto terminationRequests = std::make_unique<TerminationRequests>();
+    QObject::connect(terminationRequests.get(), &TerminationRequests::received,
+                     &QApplication::closeAllWindows);
+#endif
     window->showMaximized();
     const int nResult = QApplication::exec();
 
     // The window goes before the style sheet and the application object; the
     // lock only once the window has saved.
+#ifdef Q_OS_UNIX
+    terminationRequests.reset();
+#endif
     window.reset();
     instance.reset();
     styleSheet.reset();

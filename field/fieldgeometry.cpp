@@ -35,6 +35,13 @@ void GameField::layOut(const QSize &size)
     setAttribute(Qt::WA_OpaquePaintEvent, int(cell / 2) >= 6);
 }
 
+// The smallest square the board still paints in: below a cell of 12 px
+// nothing is painted at all.
+int GameField::smallestPaintedSide() const
+{
+    return m_nSize * 12 + (m_nSize + 1) * m_nSpacing;
+}
+
 // The top-left corner of the first cell in widget coordinates: the board's
 // corner and one gap.
 QPointF GameField::boardOrigin() const

@@ -34,6 +34,7 @@ public:
     ~GameField() override;
 
     GameAlgorithm *game() const { return m_pGame.get(); }
+    int smallestPaintedSide() const;
 
 signals:
     void fieldChanged(int nScore);

@@ -4,6 +4,7 @@
 #include "outcome.h"
 #include "qxtglobalshortcut.h"
 #include "scorebar.h"
+#include "screenfit.h"
 #include "settingsformat.h"
 #include "windowicon.h"
 
@@ -60,6 +61,7 @@ void MainWindow::ctor()
     pLayout->setSpacing(0);
     pLayout->insertWidget(0, new ScoreBar(m_pCentral));
     setCentralWidget(m_pCentral);
+    m_pScreenFit = new ScreenFit(this);
 
     loadGame(m_nGameSize, pActionThemeGirls->isChecked());
 
@@ -72,6 +74,10 @@ void MainWindow::ctor()
                       "'<b>Down</b>' (or corresponding '<b>Mouse click-moves</b>'). New game: "
                       "'<b>End</b>'. Exit & save: '<b>Esc</b>'"));
     pHelp->setAlignment(Qt::AlignRight);
+    // On a narrow window the help takes more lines rather than widening the
+    // window beyond its screen.
+    pHelp->setWordWrap(true);
+    m_pScreenFit->refit();
 }
 
 // No action groups: the slots keep the check marks exclusive themselves.

@@ -13,6 +13,7 @@ class QAction;
 class QLabel;
 class QxtGlobalShortcut;
 class ScoreBar;
+class ScreenFit;
 
 // The program's only top-level window: menus, the score bar, the game field
 // of the current board size, a one-line help and the saved games of every
@@ -81,6 +82,7 @@ private:
     QAction *pActionThemeClassic = nullptr;
     QxtGlobalShortcut *m_pShortcut = nullptr;
     int m_nBestTile = 0;
+    ScreenFit *m_pScreenFit = nullptr; // the field's minimum on a small screen
     int m_nSwitchSave = 0; // the save of a size switch whose result is still to be told
     bool m_bSaveFailureShown = false;
 };

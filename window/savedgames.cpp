@@ -4,6 +4,7 @@
 #include "gamefield.h"
 #include "messagebox.h"
 #include "scorebar.h"
+#include "screenfit.h"
 #include "settingsformat.h"
 
 #include <QAction>
@@ -73,6 +74,7 @@ void MainWindow::placeNewField(int nSize, bool themeGirls)
     pField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *pLayout = qobject_cast<QBoxLayout *>(m_pCentral->layout());
     pLayout->insertWidget(1, pField);
+    m_pScreenFit->refit();
     pLayout->invalidate();
 }
 

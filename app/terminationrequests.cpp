@@ -1,0 +1,57 @@
+#include "terminationrequests.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The handler may only write to a descriptor; the event loop reads the other
+// end.
+int signalPipe[2] = {-1, -1};
+constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    // A full pipe already holds a request; nothing more to tell.
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+}
+
+} // namespace
+
+TerminationRequests::TerminationRequests(QObject *parent)
+    : QObject(parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
+        return;
+    m_pNotifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
+    connect(m_pNotifier, SIGNAL(activated(int)), this, SLOT(onReadable()));
+
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int nSignal : handledSignals)
+        ::sigaction(nSignal, &action, nullptr);
+}
+
+TerminationRequests::~TerminationRequests()
+{
+    for (int nSignal : handledSignals)
+        ::signal(nSignal, SIG_DFL);
+    for (int &descriptor : signalPipe) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = -1;
+    }
+}
+
+void TerminationRequests::onReadable()
+{
+    char bytes[16];
+    while (::read(signalPipe[1], bytes, sizeof bytes) > 0) {}
+    emit received();
+}
