@@ -29,27 +29,6 @@ int savedTileCount(const GameProcess &game)
     return nTiles;
 }
 
-QString savedBoard(const GameProcess &game)
-{
-    return game.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString();
-}
-
-// A key that moves nothing saves nothing, so this goes round the arrows until
-// a step is saved: some arrow always moves a board with a free cell.
-bool stepUntilSaved(const GameProcess &game)
-{
-    const QString before = savedBoard(game);
-    for (int nRound = 0; nRound < 6; ++nRound) {
-        for (const char *key : {"Left", "Up", "Right", "Down"}) {
-            if (!xdotoolKey(QLatin1String(key)))
-                return false;
-            if (QTest::qWaitFor([&] { return savedBoard(game) != before; }, 5000))
-                return true;
-        }
-    }
-    return false;
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);

@@ -1,6 +1,8 @@
 #ifndef NUMBRAVA_X11SESSION_H
 #define NUMBRAVA_X11SESSION_H
 
+#include "xdotool.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -122,5 +124,26 @@ private:
     QString m_holdPath;
     QString m_syncLogPath;
 };
+
+inline QString savedBoard(const GameProcess &game)
+{
+    return game.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString();
+}
+
+// A key that moves nothing saves nothing, so this goes round the arrows until
+// a step is saved: some arrow always moves a board with a free cell.
+inline bool stepUntilSaved(const GameProcess &game)
+{
+    const QString before = savedBoard(game);
+    for (int nRound = 0; nRound < 6; ++nRound) {
+        for (const char *key : {"Left", "Up", "Right", "Down"}) {
+            if (!xdotoolKey(QLatin1String(key)))
+                return false;
+            if (QTest::qWaitFor([&] { return savedBoard(game) != before; }, 5000))
+                return true;
+        }
+    }
+    return false;
+}
 
 #endif // NUMBRAVA_X11SESSION_H

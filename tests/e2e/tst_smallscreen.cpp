@@ -1,0 +1,261 @@
+#include "x11session.h"
+
+#include <QImage>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The empty cells' colour in the first start's colours: a new game's board is
+// mostly empty cells.
+const QRgb emptyCellColour = qRgb(0x99, 0x99, 0x99);
+// "Numbrava" at the start of the help line.
+const QRgb helpNameColour = qRgb(0xfd, 0x97, 0xa2);
+
+struct FreeDeleter
+{
+    void operator()(void *p) const { std::free(p); }
+};
+template<typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// What the test asks the X server: the screen, where the window manager put
+// the game's window, and the screen's pixels.
+class X11Screen
+{
+public:
+    X11Screen()
+        : m_pConnection(xcb_connect(nullptr, nullptr))
+    {
+        m_pScreen = xcb_setup_roots_iterator(xcb_get_setup(m_pConnection)).data;
+    }
+    ~X11Screen() { xcb_disconnect(m_pConnection); }
+
+    QSize size() const { return QSize(m_pScreen->width_in_pixels, m_pScreen->height_in_pixels); }
+
+    bool windowManagerRuns() const
+    {
+        return !property(m_pScreen->root, "_NET_SUPPORTING_WM_CHECK").isEmpty();
+    }
+
+    // The window's inside, in screen coordinates.
+    QRect clientRect(xcb_window_t window) const
+    {
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+            m_pConnection, xcb_get_geometry(m_pConnection, window), nullptr));
+        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            m_pConnection, xcb_translate_coordinates(m_pConnection, window, m_pScreen->root, 0, 0),
+            nullptr));
+        if (!geometry || !origin)
+            return QRect();
+        return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    }
+
+    // The inside with the window manager's title bar and borders around it.
+    QRect frameRect(xcb_window_t window) const
+    {
+        const QVector<quint32> extents = property(window, "_NET_FRAME_EXTENTS");
+        if (extents.size() != 4)
+            return QRect();
+        return clientRect(window).adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]),
+                                           int(extents[3]));
+    }
+
+    bool isMaximised(xcb_window_t window) const
+    {
+        const QVector<quint32> state = property(window, "_NET_WM_STATE");
+        return state.contains(atom("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+            state.contains(atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    }
+
+    QImage grab() const
+    {
+        const QSize screen = size();
+        Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+            m_pConnection,
+            xcb_get_image(m_pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_pScreen->root, 0, 0,
+                          screen.width(), screen.height(), ~0u),
+            nullptr));
+        // Xvfb's 24-bit screens keep 32 bits a pixel, blue first.
+        if (!image || image->depth != 24 ||
+            xcb_get_image_data_length(image.get()) != screen.width() * screen.height() * 4)
+            return QImage();
+        return QImage(xcb_get_image_data(image.get()), screen.width(), screen.height(),
+                      QImage::Format_RGB32)
+            .copy();
+    }
+
+private:
+    xcb_atom_t atom(const char *name) const
+    {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            m_pConnection, xcb_intern_atom(m_pConnection, 0, std::strlen(name), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    QVector<quint32> property(xcb_window_t window, const char *name) const
+    {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(m_pConnection,
+                                   xcb_get_property(m_pConnection, 0, window, atom(name),
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                                   nullptr));
+        QVector<quint32> values;
+        if (!reply || reply->format != 32)
+            return values;
+        const auto *pData = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+        for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+            values.append(pData[i]);
+        return values;
+    }
+
+    xcb_connection_t *m_pConnection;
+    xcb_screen_t *m_pScreen;
+};
+
+// The board's square in a screenshot: the rows and columns that cross at
+// least two empty cells. A side panel's frame, of the same colour, is too
+// small to count.
+QRect boardIn(const QImage &image, int nLeast)
+{
+    QRect board;
+    QVector<int> columns(image.width());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *pLine = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int nInRow = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            if ((pLine[x] & RGB_MASK) == (emptyCellColour & RGB_MASK)) {
+                ++nInRow;
+                ++columns[x];
+            }
+        }
+        if (nInRow >= nLeast)
+            board |= QRect(board.isNull() ? 0 : board.left(), y, 1, 1);
+    }
+    if (board.isNull())
+        return board;
+    int nLeft = -1;
+    int nRight = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (columns[x] >= nLeast) {
+            nLeft = nLeft < 0 ? x : nLeft;
+            nRight = x;
+        }
+    }
+    if (nLeft < 0)
+        return QRect();
+    return QRect(QPoint(nLeft, board.top()), QPoint(nRight, board.bottom()));
+}
+
+bool holdsColour(const QImage &image, const QRect &area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if ((image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK))
+                return true;
+        }
+    }
+    return false;
+}
+
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1×%2 at %3,%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y());
+}
+
+} // namespace
+
+// The maximised game on the X display this test runs on, a small screen with
+// a real window manager: the whole window lies on the screen, the whole board
+// and the help line in the window, and the arrow keys play and save.
+class TestSmallScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void wholeWindowOnScreen();
+
+private:
+    QTemporaryDir m_windowManagerConfig;
+    QProcess m_windowManager;
+};
+
+void TestSmallScreen::initTestCase()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_windowManagerConfig.path());
+    m_windowManager.setProcessEnvironment(environment);
+    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY2(m_windowManager.waitForStarted(10000), "openbox (package openbox) did not start");
+    X11Screen screen;
+    QTRY_VERIFY_WITH_TIMEOUT(screen.windowManagerRuns(), 20000);
+}
+
+void TestSmallScreen::cleanupTestCase()
+{
+    m_windowManager.terminate();
+    m_windowManager.waitForFinished(5000);
+}
+
+void TestSmallScreen::wholeWindowOnScreen()
+{
+    X11Screen screen;
+    const QRect screenRect(QPoint(), screen.size());
+    GameProcess game;
+    const QString windowId = game.start();
+    QVERIFY2(!windowId.isEmpty(), "the game window did not appear");
+    const auto window = xcb_window_t(windowId.toULong());
+    QTRY_VERIFY_WITH_TIMEOUT(screen.isMaximised(window), 20000);
+
+    const QRect frame = screen.frameRect(window);
+    const QRect client = screen.clientRect(window);
+    QVERIFY2(screenRect.contains(frame),
+             qPrintable(QStringLiteral("window %1 on a screen of %2")
+                            .arg(describe(frame), describe(screenRect))));
+
+    // The new game's tiles grow in after a short while; the board's square
+    // is there from the first frame.
+    const int nLeast = 100;
+    QImage shot;
+    QRect board;
+    QTRY_VERIFY_WITH_TIMEOUT((shot = screen.grab(), board = boardIn(shot, nLeast)).isValid(),
+                             20000);
+    QVERIFY2(
+        client.contains(board),
+        qPrintable(
+            QStringLiteral("board %1 in a window of %2").arg(describe(board), describe(client))));
+    // A square, up to the gaps around the outer cells.
+    QVERIFY2(qAbs(board.width() - board.height()) <= 2,
+             qPrintable(QStringLiteral("board %1").arg(describe(board))));
+    // The help line below it, inside the window.
+    QVERIFY(holdsColour(
+        shot,
+        QRect(client.left(), board.bottom() + 1, client.width(), client.bottom() - board.bottom()),
+        helpNameColour));
+    qInfo().noquote() << QStringLiteral("screen %1×%2: window %3 with its frame, board %4")
+                             .arg(screenRect.width())
+                             .arg(screenRect.height())
+                             .arg(describe(frame), describe(board));
+
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+    QVERIFY(stepUntilSaved(game));
+
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSmallScreen)
+#include "tst_smallscreen.moc"

@@ -1,0 +1,154 @@
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The headless compositor's socket, in a runtime folder of the test's own.
+const QString socketName = QStringLiteral("numbrava-test");
+
+// What the game and the compositor said to each other, from libwayland's
+// own log of every message (WAYLAND_DEBUG), which the game's silenced
+// message log does not touch.
+struct ProtocolLog
+{
+    QStringList lines;
+
+    int indexOf(const QRegularExpression &pattern, int nFrom = 0) const
+    {
+        for (int i = nFrom; i < lines.size(); ++i) {
+            if (pattern.match(lines[i]).hasMatch())
+                return i;
+        }
+        return -1;
+    }
+
+    // The window is shown once a buffer is attached after the compositor's
+    // configuration was acknowledged, and the compositor has taken that
+    // content: it says so with a frame callback's done.
+    bool windowShown() const
+    {
+        const int nAck =
+            indexOf(QRegularExpression(QStringLiteral("-> xdg_surface@\\d+\\.ack_configure\\(")));
+        if (nAck < 0)
+            return false;
+        const int nAttach = indexOf(
+            QRegularExpression(QStringLiteral("-> wl_surface@\\d+\\.attach\\(wl_buffer@")), nAck);
+        return nAttach >= 0 &&
+            indexOf(QRegularExpression(QStringLiteral("wl_callback@\\d+\\.done\\(")), nAttach) >= 0;
+    }
+
+    // Every window geometry the game set after a configuration of a size,
+    // against that size: a maximised window must take exactly the size the
+    // compositor gave it.
+    QStringList geometryMismatches() const
+    {
+        const QRegularExpression configure(
+            QStringLiteral("xdg_toplevel@\\d+\\.configure\\((\\d+), (\\d+), array"));
+        const QRegularExpression geometry(QStringLiteral(
+            "-> xdg_surface@\\d+\\.set_window_geometry\\(-?\\d+, -?\\d+, (\\d+), (\\d+)\\)"));
+        QStringList mismatches;
+        QSize configured;
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch size = configure.match(line);
+            if (size.hasMatch() && size.captured(1).toInt() > 0)
+                configured = QSize(size.captured(1).toInt(), size.captured(2).toInt());
+            const QRegularExpressionMatch set = geometry.match(line);
+            if (set.hasMatch() && configured.isValid() &&
+                QSize(set.captured(1).toInt(), set.captured(2).toInt()) != configured)
+                mismatches.append(line);
+        }
+        return mismatches;
+    }
+};
+
+} // namespace
+
+// The game as a native Wayland client of a headless weston: its maximised
+// window takes the size the compositor configures on any screen, it keeps
+// running, and the end of the session (SIGTERM: a headless compositor has no
+// seat to click a close button with) closes it with its game saved.
+class TestWayland : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void maximisedWindowKeepsToTheProtocol_data();
+    void maximisedWindowKeepsToTheProtocol();
+};
+
+void TestWayland::maximisedWindowKeepsToTheProtocol_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1024x640") << QSize(1024, 640);
+    QTest::newRow("800x480") << QSize(800, 480);
+}
+
+void TestWayland::maximisedWindowKeepsToTheProtocol()
+{
+    QFETCH(QSize, screen);
+    QTemporaryDir runtime; // made for its owner only, as the compositor asks
+    QTemporaryDir config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.remove(QStringLiteral("DISPLAY"));
+
+    QProcess weston;
+    weston.setProcessEnvironment(environment);
+    weston.setStandardOutputFile(runtime.filePath(QStringLiteral("weston.log")));
+    weston.setStandardErrorFile(runtime.filePath(QStringLiteral("weston.log")));
+    weston.start(QStringLiteral("weston"),
+                 {QStringLiteral("--backend=headless-backend.so"),
+                  QStringLiteral("--width=%1").arg(screen.width()),
+                  QStringLiteral("--height=%1").arg(screen.height()),
+                  QStringLiteral("--socket=") + socketName, QStringLiteral("--no-config")});
+    QVERIFY2(weston.waitForStarted(10000), "weston (package weston) did not start");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socketName)), 20000);
+
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socketName);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    QProcess game;
+    game.setProcessEnvironment(environment);
+    ProtocolLog log;
+    connect(&game, &QProcess::readyReadStandardError, [&] {
+        while (game.canReadLine())
+            log.lines.append(QString::fromLocal8Bit(game.readLine()).trimmed());
+    });
+    game.setReadChannel(QProcess::StandardError);
+    game.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
+    QVERIFY(game.waitForStarted(10000));
+
+    QTRY_VERIFY_WITH_TIMEOUT(log.windowShown() || game.state() == QProcess::NotRunning, 30000);
+    QVERIFY2(game.state() == QProcess::Running,
+             qPrintable(log.lines.mid(qMax(0, log.lines.size() - 4)).join(QLatin1Char('\n'))));
+    QVERIFY2(log.windowShown(), "the window was not shown");
+
+    game.terminate();
+    QVERIFY(game.waitForFinished(30000));
+    game.setReadChannel(QProcess::StandardError);
+    log.lines += QString::fromLocal8Bit(game.readAll()).split(QLatin1Char('\n'));
+    const QStringList errors = log.lines.filter(QRegularExpression(
+        QStringLiteral("error|protocol|broke"), QRegularExpression::CaseInsensitiveOption));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
+    const QStringList mismatches = log.geometryMismatches();
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QLatin1Char('\n'))));
+
+    QSettings saved(config.filePath(QStringLiteral("NumbravaApp/NumbravaApp.ini")),
+                    QSettings::IniFormat);
+    QVERIFY(saved.value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4"))
+                .toString()
+                .startsWith(QStringLiteral("4 ")));
+
+    weston.terminate();
+    weston.waitForFinished(10000);
+}
+
+QTEST_GUILESS_MAIN(TestWayland)
+#include "tst_wayland.moc"
