@@ -34,5 +34,8 @@ std::unique_ptr<HotKeyBackend> createPlatformHotKeyBackend();
 std::unique_ptr<HotKeyBackend> createWindowsHotKeyBackend();
 std::unique_ptr<HotKeyBackend> createX11HotKeyBackend();
 std::unique_ptr<HotKeyBackend> createNoHotKeyBackend();
+// The desktop portal's global shortcuts; where the session bus offers none,
+// the fallback serves (nullptr: every combination is refused).
+std::unique_ptr<HotKeyBackend> createPortalHotKeyBackend(std::unique_ptr<HotKeyBackend> pFallback);
 
 #endif // NUMBRAVA_HOTKEYBACKEND_H

@@ -49,3 +49,13 @@ void QxtGlobalShortcut::setDisabled(bool disabled)
 {
     privatePart->enabled = !disabled;
 }
+
+QString QxtGlobalShortcut::description() const
+{
+    return privatePart->description;
+}
+
+void QxtGlobalShortcut::setDescription(const QString &description)
+{
+    privatePart->description = description;
+}

@@ -34,6 +34,12 @@ public:
 
     bool isEnabled() const;
 
+    // What the shortcut does, for desktops that show their global shortcuts
+    // to the user (the Wayland portal). Set it before the event loop runs
+    // again after binding.
+    QString description() const;
+    void setDescription(const QString &description);
+
 public slots:
     // A disabled shortcut keeps its binding, so the key stays captured, but
     // emits nothing.

@@ -33,6 +33,7 @@ public:
     ~QxtGlobalShortcutPrivate() override;
 
     bool enabled = true;
+    QString description;
     // The bound Qt::Key value without Shift, Control, Alt and Meta; 0 while no
     // binding attempt is outstanding, accepted or not. An int, because it keeps
     // the keypad and group-switch bits, which no Qt::Key enumerator has.

@@ -44,6 +44,7 @@ void MainWindow::ctor()
     connect(&m_store, SIGNAL(saved(int, bool)), this, SLOT(onSaveWritten(int, bool)));
     // Esc pressed anywhere, also in another application, saves and quits.
     m_pShortcut = new QxtGlobalShortcut(QKeySequence(QStringLiteral("Esc")), this);
+    m_pShortcut->setDescription(tr("Save the game and quit"));
     connect(m_pShortcut, SIGNAL(activated()), this, SLOT(onTriggeredExit()));
     readCheckMarks();
     if (pAction4x4->isChecked())

@@ -1,0 +1,324 @@
+#include "hotkeybackend.h"
+
+#include "portaltrigger.h"
+#include "qxtglobalshortcut.h"
+#include "qxtglobalshortcut_p.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDebug>
+#include <QHash>
+#include <QObject>
+#include <QPair>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+
+// One element of BindShortcuts' a(sa{sv}): an id and its description and
+// preferred trigger.
+struct PortalShortcut
+{
+    QString id;
+    QVariantMap options;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcut &shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.options;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.options;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PortalShortcut)
+
+namespace {
+
+using NativePair = QPair<quint32, quint32>;
+
+// The desktop portal's GlobalShortcuts: the desktop binds the shortcuts of a
+// session, may ask the user first, and reports their presses wherever the
+// keyboard is. Every call is asynchronous: the portal may take as long as the
+// user takes to answer, and nothing waits for it. Where the session bus offers
+// no such portal, the fallback back end serves instead (the X key grab under
+// XWayland), or the combinations are refused.
+class PortalHotKeyBackend : public QObject, public HotKeyBackend
+{
+    Q_OBJECT
+
+public:
+    explicit PortalHotKeyBackend(std::unique_ptr<HotKeyBackend> pFallback)
+        : m_bus(QDBusConnection::sessionBus())
+        , m_pFallback(std::move(pFallback))
+    {
+        qDBusRegisterMetaType<PortalShortcut>();
+        qDBusRegisterMetaType<QList<PortalShortcut>>();
+        if (!m_bus.isConnected()) {
+            m_state = State::Absent;
+            return;
+        }
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        ask << shortcutsInterface << QStringLiteral("version");
+        auto *pWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+        connect(pWatcher, SIGNAL(finished(QDBusPendingCallWatcher *)), this,
+                SLOT(onVersion(QDBusPendingCallWatcher *)));
+        m_bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"),
+                      this, SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    }
+
+    ~PortalHotKeyBackend() override { closeSession(); }
+
+    bool claim(quint32 nativeKey, quint32 nativeMods) override
+    {
+        if (m_state == State::Absent)
+            return m_pFallback && m_pFallback->claim(nativeKey, nativeMods);
+        m_claimed.append(NativePair(nativeKey, nativeMods));
+        scheduleBinding();
+        return true;
+    }
+
+    bool release(quint32 nativeKey, quint32 nativeMods) override
+    {
+        if (m_state == State::Absent)
+            return m_pFallback && m_pFallback->release(nativeKey, nativeMods);
+        m_claimed.removeOne(NativePair(nativeKey, nativeMods));
+        if (m_claimed.isEmpty())
+            closeSession();
+        else
+            scheduleBinding();
+        return true;
+    }
+
+    bool decode(const QByteArray &eventType, void *message, quint32 *pNativeKey,
+                quint32 *pNativeMods) override
+    {
+        return m_state == State::Absent && m_pFallback &&
+            m_pFallback->decode(eventType, message, pNativeKey, pNativeMods);
+    }
+
+private slots:
+    void onVersion(QDBusPendingCallWatcher *pWatcher)
+    {
+        pWatcher->deleteLater();
+        if (!pWatcher->isError()) {
+            m_state = State::Offered;
+            if (!m_claimed.isEmpty())
+                scheduleBinding();
+            return;
+        }
+        // No portal, or one without global shortcuts: what was claimed goes
+        // to the fallback now.
+        m_state = State::Absent;
+        for (const NativePair &pair : qAsConst(m_claimed)) {
+            if (!m_pFallback || !m_pFallback->claim(pair.first, pair.second))
+                warnRefused(pair);
+        }
+        m_claimed.clear();
+    }
+
+    // A session binds its shortcuts only once: every change of the claimed
+    // set opens a new session with all of them.
+    void bindAll()
+    {
+        m_bBindingScheduled = false;
+        if (m_state != State::Offered || m_claimed.isEmpty())
+            return;
+        closeSession();
+        QVariantMap options;
+        options.insert(QStringLiteral("handle_token"),
+                       watchRequest(SLOT(onSessionCreated(uint, QVariantMap))));
+        options.insert(QStringLiteral("session_handle_token"), nextToken());
+        QDBusMessage create = QDBusMessage::createMethodCall(
+            portalService, portalPath, shortcutsInterface, QStringLiteral("CreateSession"));
+        create << options;
+        watchCall(create);
+    }
+
+    void onSessionCreated(uint response, const QVariantMap &results)
+    {
+        unwatchRequest();
+        const QVariant handle = results.value(QStringLiteral("session_handle"));
+        // The documentation says an object path; front ends send a string.
+        m_session = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
+                                                         : handle.toString();
+        if (response != 0 || m_session.isEmpty()) {
+            m_session.clear();
+            warnAllRefused();
+            return;
+        }
+
+        QList<PortalShortcut> shortcuts;
+        for (const NativePair &pair : qAsConst(m_claimed)) {
+            PortalShortcut shortcut;
+            shortcut.id = shortcutId(pair);
+            QxtGlobalShortcut *pShortcut =
+                QxtGlobalShortcutPrivate::registeredShortcuts.value(pair);
+            shortcut.options.insert(QStringLiteral("description"),
+                                    pShortcut ? pShortcut->description() : QString());
+            shortcut.options.insert(QStringLiteral("preferred_trigger"),
+                                    portalTrigger(pair.first, pair.second));
+            shortcuts.append(shortcut);
+        }
+        QVariantMap options;
+        options.insert(QStringLiteral("handle_token"),
+                       watchRequest(SLOT(onBound(uint, QVariantMap))));
+        QDBusMessage bind = QDBusMessage::createMethodCall(
+            portalService, portalPath, shortcutsInterface, QStringLiteral("BindShortcuts"));
+        // Qt 5 cannot name its window to the portal, so no parent window.
+        bind << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(shortcuts)
+             << QString() << options;
+        watchCall(bind);
+    }
+
+    void onBound(uint response, const QVariantMap &)
+    {
+        unwatchRequest();
+        if (response != 0)
+            warnAllRefused();
+    }
+
+    void onCallFinished(QDBusPendingCallWatcher *pWatcher)
+    {
+        pWatcher->deleteLater();
+        if (pWatcher->isError()) {
+            unwatchRequest();
+            warnAllRefused();
+            return;
+        }
+        // A portal older than the predicted paths answers at another one.
+        const QString handle = QDBusPendingReply<QDBusObjectPath>(*pWatcher).value().path();
+        if (!m_request.isEmpty() && handle != m_request) {
+            const char *slot = m_requestSlot;
+            unwatchRequest();
+            m_request = handle;
+            m_requestSlot = slot;
+            m_bus.connect(portalService, m_request, requestInterface, QStringLiteral("Response"),
+                          this, slot);
+        }
+    }
+
+    void onActivated(const QDBusObjectPath &session, const QString &id, qulonglong,
+                     const QVariantMap &)
+    {
+        if (session.path() != m_session)
+            return;
+        for (const NativePair &pair : qAsConst(m_claimed)) {
+            if (shortcutId(pair) == id)
+                QxtGlobalShortcutPrivate::activateNative(pair.first, pair.second);
+        }
+    }
+
+private:
+    enum class State { Asking, Offered, Absent };
+
+    // The id stays the same from one start to the next, so the desktop can
+    // keep the trigger the user chose for it.
+    static QString shortcutId(const NativePair &pair)
+    {
+        return portalTrigger(pair.first, pair.second).toLower();
+    }
+
+    QString nextToken() { return QStringLiteral("numbrava%1").arg(++m_nTokens); }
+
+    // Subscribes to the answer of the request about to be made, before it is
+    // made, at the path the portal will give it; returns its token.
+    QString watchRequest(const char *slot)
+    {
+        unwatchRequest();
+        const QString token = nextToken();
+        QString sender = m_bus.baseService().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        m_request = QStringLiteral("%1/request/%2/%3").arg(portalPath, sender, token);
+        m_requestSlot = slot;
+        m_bus.connect(portalService, m_request, requestInterface, QStringLiteral("Response"), this,
+                      slot);
+        return token;
+    }
+
+    void unwatchRequest()
+    {
+        if (m_request.isEmpty())
+            return;
+        m_bus.disconnect(portalService, m_request, requestInterface, QStringLiteral("Response"),
+                         this, m_requestSlot);
+        m_request.clear();
+    }
+
+    void watchCall(const QDBusMessage &message)
+    {
+        auto *pWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+        connect(pWatcher, SIGNAL(finished(QDBusPendingCallWatcher *)), this,
+                SLOT(onCallFinished(QDBusPendingCallWatcher *)));
+    }
+
+    void scheduleBinding()
+    {
+        if (m_state != State::Offered || m_bBindingScheduled)
+            return;
+        m_bBindingScheduled = true;
+        QMetaObject::invokeMethod(this, "bindAll", Qt::QueuedConnection);
+    }
+
+    void closeSession()
+    {
+        unwatchRequest();
+        if (m_session.isEmpty())
+            return;
+        m_bus.send(QDBusMessage::createMethodCall(portalService, m_session, sessionInterface,
+                                                  QStringLiteral("Close")));
+        m_session.clear();
+    }
+
+    void warnAllRefused()
+    {
+        for (const NativePair &pair : qAsConst(m_claimed))
+            warnRefused(pair);
+    }
+
+    static void warnRefused(const NativePair &pair)
+    {
+        qWarning() << "QxtGlobalShortcut failed to register:"
+                   << portalTrigger(pair.first, pair.second);
+    }
+
+    QDBusConnection m_bus;
+    std::unique_ptr<HotKeyBackend> m_pFallback;
+    State m_state = State::Asking;
+    QList<NativePair> m_claimed;
+    QString m_session;
+    QString m_request;
+    const char *m_requestSlot = nullptr;
+    int m_nTokens = 0;
+    bool m_bBindingScheduled = false;
+};
+
+} // namespace
+
+std::unique_ptr<HotKeyBackend> createPortalHotKeyBackend(std::unique_ptr<HotKeyBackend> pFallback)
+{
+    return std::make_unique<PortalHotKeyBackend>(std::move(pFallback));
+}
+
+#include "hotkeybackend_portal.moc"
