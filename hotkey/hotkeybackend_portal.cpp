@@ -195,16 +195,20 @@ private slots:
     void onBound(uint response, const QVariantMap &)
     {
         unwatchRequest();
-        if (response != 0)
+        // Nothing is bound in a refused session; a later change of the
+        // claimed keys asks again in a new one.
+        if (response != 0) {
             warnAllRefused();
+            closeSession();
+        }
     }
 
     void onCallFinished(QDBusPendingCallWatcher *pWatcher)
     {
         pWatcher->deleteLater();
         if (pWatcher->isError()) {
-            unwatchRequest();
             warnAllRefused();
+            closeSession();
             return;
         }
         // A portal older than the predicted paths answers at another one.

@@ -1,3 +1,5 @@
+#include "westonsession.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -5,9 +7,6 @@
 #include <QtTest>
 
 namespace {
-
-// The headless compositor's socket, in a runtime folder of the test's own.
-const QString socketName = QStringLiteral("numbrava-test");
 
 // What the game and the compositor said to each other, from libwayland's
 // own log of every message (WAYLAND_DEBUG), which the game's silenced
@@ -90,26 +89,15 @@ void TestWayland::maximisedWindowKeepsToTheProtocol_data()
 void TestWayland::maximisedWindowKeepsToTheProtocol()
 {
     QFETCH(QSize, screen);
-    QTemporaryDir runtime; // made for its owner only, as the compositor asks
+    WestonSession weston;
+    QVERIFY2(weston.start(screen), "weston (package weston) did not start");
+
     QTemporaryDir config;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     environment.remove(QStringLiteral("DISPLAY"));
-
-    QProcess weston;
-    weston.setProcessEnvironment(environment);
-    weston.setStandardOutputFile(runtime.filePath(QStringLiteral("weston.log")));
-    weston.setStandardErrorFile(runtime.filePath(QStringLiteral("weston.log")));
-    weston.start(QStringLiteral("weston"),
-                 {QStringLiteral("--backend=headless-backend.so"),
-                  QStringLiteral("--width=%1").arg(screen.width()),
-                  QStringLiteral("--height=%1").arg(screen.height()),
-                  QStringLiteral("--socket=") + socketName, QStringLiteral("--no-config")});
-    QVERIFY2(weston.waitForStarted(10000), "weston (package weston) did not start");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socketName)), 20000);
-
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socketName);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    const QProcessEnvironment client = weston.clientEnvironment();
+    for (const QString &name : client.keys())
+        environment.insert(name, client.value(name));
     environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     QProcess game;
@@ -145,9 +133,6 @@ void TestWayland::maximisedWindowKeepsToTheProtocol()
     QVERIFY(saved.value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4"))
                 .toString()
                 .startsWith(QStringLiteral("4 ")));
-
-    weston.terminate();
-    weston.waitForFinished(10000);
 }
 
 QTEST_GUILESS_MAIN(TestWayland)

@@ -42,9 +42,7 @@ public:
     // Starts the game and waits for its window; returns the X window id.
     QString start()
     {
-        m_process.setProcessEnvironment(environment());
-        m_process.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
-        if (!m_process.waitForStarted(10000))
+        if (!launch())
             return QString();
         // Qt also gives a hidden helper window the application's name.
         return xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
@@ -52,6 +50,15 @@ public:
                         QStringLiteral("^Numbrava$")})
             .split(QLatin1Char('\n'))
             .value(0);
+    }
+
+    // Starts the game without looking for its window, which a Wayland
+    // client does not show on the X display.
+    bool launch()
+    {
+        m_process.setProcessEnvironment(environment());
+        m_process.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
+        return m_process.waitForStarted(10000);
     }
 
     // Starts the game once more with the same settings, beside the running
@@ -89,6 +96,10 @@ public:
         m_syncLogPath = logPath;
     }
 
+    // An environment variable of the game's own, over what the test has and
+    // over the defaults above (an empty value removes the variable).
+    void setVariable(const QString &name, const QString &value) { m_variables.insert(name, value); }
+
     bool waitForExit(int nMilliseconds = 30000) { return m_process.waitForFinished(nMilliseconds); }
     QProcess &process() { return m_process; }
 
@@ -115,6 +126,12 @@ private:
                                environment.value(QStringLiteral("ASAN_OPTIONS")) +
                                    QStringLiteral(":verify_asan_link_order=0"));
         }
+        for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it) {
+            if (it.value().isEmpty())
+                environment.remove(it.key());
+            else
+                environment.insert(it.key(), it.value());
+        }
         return environment;
     }
 
@@ -123,6 +140,7 @@ private:
     QProcess m_process;
     QString m_holdPath;
     QString m_syncLogPath;
+    QMap<QString, QString> m_variables;
 };
 
 inline QString savedBoard(const GameProcess &game)

@@ -1,0 +1,171 @@
+#ifndef NUMBRAVA_PORTALSESSION_H
+#define NUMBRAVA_PORTALSESSION_H
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A desktop's portal for the tests: a private session bus with a
+// configuration of its own, Debian's portal front end
+// (/usr/libexec/xdg-desktop-portal) pointed at a .portal file of the test's,
+// and the fake desktop back end tests/portal/fakeshortcutsbackend.py behind
+// it, which records every call and takes orders.
+class PortalSession
+{
+public:
+    enum Parts { BusOnly, WithPortal };
+
+    ~PortalSession()
+    {
+        QDBusConnection::disconnectFromBus(m_connection.name());
+        for (QProcess *pProcess : {&m_frontEnd, &m_backEnd, &m_bus}) {
+            if (pProcess->state() != QProcess::NotRunning) {
+                pProcess->terminate();
+                if (!pProcess->waitForFinished(5000))
+                    pProcess->kill();
+                pProcess->waitForFinished(5000);
+            }
+        }
+    }
+
+    // Starts the bus, and with WithPortal the back end and the front end;
+    // false with the reason in failure() when one of them did not come up.
+    bool start(Parts parts)
+    {
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("cannot write the bus configuration"));
+        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                   "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:dir=" +
+                   m_dir.path().toUtf8() +
+                   "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                   "<allow own=\"*\"/></policy></busconfig>\n");
+        file.close();
+        m_bus.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                     QStringLiteral("--print-address=1")});
+        if (!m_bus.waitForStarted(10000) || !m_bus.waitForReadyRead(10000))
+            return fail(QStringLiteral("dbus-daemon (package dbus) did not start"));
+        m_address = QString::fromLocal8Bit(m_bus.readLine()).trimmed();
+        m_connection = QDBusConnection::connectToBus(
+            m_address, QStringLiteral("portal-test-%1").arg(quintptr(this)));
+        if (!m_connection.isConnected())
+            return fail(QStringLiteral("cannot connect to the test's bus"));
+        if (parts == BusOnly)
+            return true;
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        m_backEnd.setProcessEnvironment(environment);
+        m_backEnd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Debian's Python, which has the dbus and gi modules of the packages.
+        m_backEnd.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(NUMBRAVA_FAKEPORTAL)});
+        if (!m_backEnd.waitForStarted(10000) || !m_backEnd.waitForReadyRead(20000) ||
+            !m_backEnd.readLine().startsWith("ready"))
+            return fail(QStringLiteral("the fake portal back end did not start "
+                                       "(packages python3-dbus, python3-gi)"));
+
+        QDir(m_dir.path()).mkdir(QStringLiteral("portals"));
+        QFile portal(m_dir.filePath(QStringLiteral("portals/numbravatest.portal")));
+        if (!portal.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("cannot write the .portal file"));
+        portal.write("[portal]\nDBusName=org.freedesktop.impl.portal.desktop.numbravatest\n"
+                     "Interfaces=org.freedesktop.impl.portal.GlobalShortcuts\n"
+                     "UseIn=numbravatest\n");
+        portal.close();
+        environment.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"),
+                           m_dir.filePath(QStringLiteral("portals")));
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("numbravatest"));
+        m_frontEnd.setProcessEnvironment(environment);
+        m_frontEnd.setStandardOutputFile(QProcess::nullDevice());
+        m_frontEnd.setStandardErrorFile(m_dir.filePath(QStringLiteral("front-end.log")));
+        m_frontEnd.start(QStringLiteral("/usr/libexec/xdg-desktop-portal"), QStringList());
+        if (!m_frontEnd.waitForStarted(10000))
+            return fail(QStringLiteral("xdg-desktop-portal (package xdg-desktop-portal) did not "
+                                       "start"));
+        if (!QTest::qWaitFor(
+                [&] {
+                    return m_connection.interface()->isServiceRegistered(
+                        QStringLiteral("org.freedesktop.portal.Desktop"));
+                },
+                20000))
+            return fail(QStringLiteral("the portal front end did not take its name"));
+        return true;
+    }
+
+    QString address() const { return m_address; }
+    QString failure() const { return m_failure; }
+
+    // What the back end was asked, in order: one object per call.
+    QJsonArray calls() const
+    {
+        const QDBusMessage reply = m_connection.call(control(QStringLiteral("Calls")));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return QJsonArray();
+        return QJsonDocument::fromJson(reply.arguments().first().toString().toUtf8()).array();
+    }
+
+    QJsonArray callsNamed(const QString &name) const
+    {
+        QJsonArray named;
+        for (const QJsonValue &call : calls()) {
+            if (call.toObject().value(QStringLiteral("call")).toString() == name)
+                named.append(call);
+        }
+        return named;
+    }
+
+    // Presses the shortcut with that id in every open session; false when
+    // there was none.
+    bool activate(const QString &id) const
+    {
+        QDBusMessage message = control(QStringLiteral("Activate"));
+        message << id;
+        const QDBusMessage reply = m_connection.call(message);
+        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    }
+
+    // "ok", "cancelled", "failed" or "error" for every later bind.
+    bool setBindAnswer(const QString &answer) const
+    {
+        QDBusMessage message = control(QStringLiteral("SetBindAnswer"));
+        message << answer;
+        return m_connection.call(message).type() == QDBusMessage::ReplyMessage;
+    }
+
+private:
+    static QDBusMessage control(const QString &method)
+    {
+        return QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.impl.portal.desktop.numbravatest"),
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.example.NumbravaTest.PortalControl"), method);
+    }
+
+    bool fail(const QString &failure)
+    {
+        m_failure = failure;
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QProcess m_backEnd;
+    QProcess m_frontEnd;
+    QString m_address;
+    QString m_failure;
+    QDBusConnection m_connection{QString()};
+};
+
+#endif // NUMBRAVA_PORTALSESSION_H

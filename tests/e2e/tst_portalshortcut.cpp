@@ -1,0 +1,188 @@
+#include "portalsession.h"
+#include "westonsession.h"
+#include "x11session.h"
+
+namespace {
+
+bool hasBoard(const GameProcess &game)
+{
+    return savedBoard(game).startsWith(QStringLiteral("4 "));
+}
+
+} // namespace
+
+// The system-wide Esc through the desktop portal's GlobalShortcuts, with the
+// real front end and a fake desktop behind it: as a native Wayland client of a
+// headless weston, and as an X client in a Wayland session (XWayland, played
+// here by Xvfb), where the X key grab serves when the portal does not.
+class TestPortalShortcut : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void waylandBindsActivatesAndCloses();
+    void waylandRefusedBindKeepsPlaying_data();
+    void waylandRefusedBindKeepsPlaying();
+    void xwaylandPrefersThePortal();
+    void xwaylandRefusedPortalLeavesEscInWindow();
+    void withoutPortal_data();
+    void withoutPortal();
+};
+
+void TestPortalShortcut::waylandBindsActivatesAndCloses()
+{
+    PortalSession portal;
+    QVERIFY2(portal.start(PortalSession::WithPortal), qPrintable(portal.failure()));
+    WestonSession weston;
+    QVERIFY2(weston.start(QSize(1024, 768)), "weston (package weston) did not start");
+    GameProcess game;
+    const QProcessEnvironment client = weston.clientEnvironment();
+    for (const QString &name : client.keys())
+        game.setVariable(name, client.value(name));
+    game.setVariable(QStringLiteral("DISPLAY"), QString());
+    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), portal.address());
+    QVERIFY(game.launch());
+
+    QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
+    const QJsonObject bind = portal.callsNamed(QStringLiteral("BindShortcuts"))[0].toObject();
+    const QJsonArray shortcuts = bind.value(QStringLiteral("shortcuts")).toArray();
+    QCOMPARE(shortcuts.size(), 1);
+    const QJsonObject shortcut = shortcuts[0].toObject();
+    QCOMPARE(shortcut.value(QStringLiteral("preferred_trigger")).toString(),
+             QStringLiteral("Escape"));
+    QCOMPARE(shortcut.value(QStringLiteral("description")).toString(),
+             QStringLiteral("Save the game and quit"));
+    QCOMPARE(bind.value(QStringLiteral("parent_window")).toString(), QString());
+    const QString session = bind.value(QStringLiteral("session")).toString();
+    QCOMPARE(portal.callsNamed(QStringLiteral("CreateSession"))
+                 .last()
+                 .toObject()
+                 .value(QStringLiteral("session"))
+                 .toString(),
+             session);
+
+    QVERIFY(portal.activate(shortcut.value(QStringLiteral("id")).toString()));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+    QVERIFY(hasBoard(game));
+    // The session ends with the game.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QJsonValue &close : portal.callsNamed(QStringLiteral("Close"))) {
+                if (close.toObject().value(QStringLiteral("session")).toString() == session)
+                    return true;
+            }
+            return false;
+        }(),
+        20000);
+}
+
+void TestPortalShortcut::waylandRefusedBindKeepsPlaying_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("cancelled by the user") << QStringLiteral("cancelled");
+    QTest::newRow("a D-Bus error") << QStringLiteral("error");
+}
+
+void TestPortalShortcut::waylandRefusedBindKeepsPlaying()
+{
+    QFETCH(QString, answer);
+    PortalSession portal;
+    QVERIFY2(portal.start(PortalSession::WithPortal), qPrintable(portal.failure()));
+    QVERIFY(portal.setBindAnswer(answer));
+    WestonSession weston;
+    QVERIFY2(weston.start(QSize(1024, 768)), "weston (package weston) did not start");
+    GameProcess game;
+    const QProcessEnvironment client = weston.clientEnvironment();
+    for (const QString &name : client.keys())
+        game.setVariable(name, client.value(name));
+    game.setVariable(QStringLiteral("DISPLAY"), QString());
+    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), portal.address());
+    QVERIFY(game.launch());
+
+    QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
+    // The refused session is closed, and the game plays on. A headless
+    // compositor has no keyboard, so the end of the session closes it.
+    QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("Close")).size(), 1, 30000);
+    QCOMPARE(game.process().state(), QProcess::Running);
+    game.process().terminate();
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitCode(), 0);
+    QVERIFY(hasBoard(game));
+}
+
+void TestPortalShortcut::xwaylandPrefersThePortal()
+{
+    PortalSession portal;
+    QVERIFY2(portal.start(PortalSession::WithPortal), qPrintable(portal.failure()));
+    GameProcess game;
+    game.setVariable(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    game.setVariable(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-numbrava-test"));
+    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), portal.address());
+    const QString window = game.start();
+    QVERIFY2(!window.isEmpty(), "the game window did not appear");
+    QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
+
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(stepUntilSaved(game));
+    const QString played = savedBoard(game);
+    QVERIFY(portal.activate(QStringLiteral("escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitCode(), 0);
+    QCOMPARE(savedBoard(game), played);
+}
+
+void TestPortalShortcut::xwaylandRefusedPortalLeavesEscInWindow()
+{
+    PortalSession portal;
+    QVERIFY2(portal.start(PortalSession::WithPortal), qPrintable(portal.failure()));
+    QVERIFY(portal.setBindAnswer(QStringLiteral("error")));
+    GameProcess game;
+    game.setVariable(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), portal.address());
+    const QString window = game.start();
+    QVERIFY2(!window.isEmpty(), "the game window did not appear");
+    QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
+
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(stepUntilSaved(game));
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitCode(), 0);
+    QVERIFY(hasBoard(game));
+}
+
+void TestPortalShortcut::withoutPortal_data()
+{
+    QTest::addColumn<bool>("bBus");
+    QTest::newRow("a session bus without the portal") << true;
+    QTest::newRow("no session bus") << false;
+}
+
+// The portal is looked for and not found: the X key grab takes over, and
+// nothing waits for an answer that does not come.
+void TestPortalShortcut::withoutPortal()
+{
+    QFETCH(bool, bBus);
+    PortalSession portal;
+    if (bBus)
+        QVERIFY2(portal.start(PortalSession::BusOnly), qPrintable(portal.failure()));
+    QTemporaryDir noBus;
+    GameProcess game;
+    game.setVariable(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                     bBus ? portal.address()
+                          : QStringLiteral("unix:path=") + noBus.filePath(QStringLiteral("bus")));
+    const QString window = game.start();
+    QVERIFY2(!window.isEmpty(), "the game window did not appear");
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(stepUntilSaved(game));
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitCode(), 0);
+    QVERIFY(hasBoard(game));
+}
+
+QTEST_GUILESS_MAIN(TestPortalShortcut)
+#include "tst_portalshortcut.moc"
