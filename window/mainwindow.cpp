@@ -8,6 +8,7 @@
 #include "settingsformat.h"
 #include "windowicon.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QLabel>
@@ -208,6 +209,10 @@ void MainWindow::onShowWindowTopLevel()
     show();
     activateWindow();
     raise();
+    // A Wayland compositor hands the focus only to a window the user acts
+    // on; the running game at least asks for attention there.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        QApplication::alert(this);
 }
 
 void MainWindow::tmUpd()

@@ -19,6 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${NUMBRAVA_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${NUMBRAVA_SITE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's Wayland platform, so the game can be a native Wayland client where the
+# desktop asks Qt for one; the system-wide Esc then comes through the portal.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qtwayland5)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debianlayout.cmake)
 # Read by debianlayout.cmake.

@@ -86,9 +86,11 @@ void TestDebianPackage::controlFields()
         packages << entry.section(QLatin1Char(' '), 0, 0);
     for (const char *library :
          {"libc6", "libstdc++6", "libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5",
-          "libqt5x11extras5", "libxcb1", "libxcb-keysyms1"})
+          "libqt5x11extras5", "libqt5dbus5", "libxcb1", "libxcb-keysyms1", "libx11-6"})
         QVERIFY2(packages.contains(QLatin1String(library)), qPrintable(depends));
     QVERIFY2(depends.contains(QStringLiteral("libqt5widgets5 (>= ")), qPrintable(depends));
+    // A native Wayland client where the desktop asks Qt for one.
+    QCOMPARE(field(QStringLiteral("Recommends")), QStringLiteral("qtwayland5"));
 
     // A synopsis, then a long description of paragraphs.
     const QStringList description = field(QStringLiteral("Description")).split(QLatin1Char('\n'));
