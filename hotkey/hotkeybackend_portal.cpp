@@ -213,14 +213,8 @@ private slots:
         }
         // A portal older than the predicted paths answers at another one.
         const QString handle = QDBusPendingReply<QDBusObjectPath>(*pWatcher).value().path();
-        if (!m_request.isEmpty() && handle != m_request) {
-            const char *slot = m_requestSlot;
-            unwatchRequest();
-            m_request = handle;
-            m_requestSlot = slot;
-            m_bus.connect(portalService, m_request, requestInterface, QStringLiteral("Response"),
-                          this, slot);
-        }
+        if (!m_request.isEmpty() && handle != m_request)
+            subscribe(handle, m_requestSlot);
     }
 
     void onActivated(const QDBusObjectPath &session, const QString &id, qulonglong,
@@ -250,15 +244,21 @@ private:
     // made, at the path the portal will give it; returns its token.
     QString watchRequest(const char *slot)
     {
-        unwatchRequest();
         const QString token = nextToken();
         QString sender = m_bus.baseService().mid(1);
         sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        m_request = QStringLiteral("%1/request/%2/%3").arg(portalPath, sender, token);
+        subscribe(QStringLiteral("%1/request/%2/%3").arg(portalPath, sender, token), slot);
+        return token;
+    }
+
+    // The slot hears the Response of the request at that path, and only it.
+    void subscribe(const QString &request, const char *slot)
+    {
+        unwatchRequest();
+        m_request = request;
         m_requestSlot = slot;
         m_bus.connect(portalService, m_request, requestInterface, QStringLiteral("Response"), this,
                       slot);
-        return token;
     }
 
     void unwatchRequest()

@@ -9,6 +9,36 @@ bool hasBoard(const GameProcess &game)
     return savedBoard(game).startsWith(QStringLiteral("4 "));
 }
 
+// The game as a native client of the weston, on the test's session bus.
+bool launchOnWeston(GameProcess &game, const WestonSession &weston, const QString &busAddress)
+{
+    const QProcessEnvironment client = weston.clientEnvironment();
+    for (const QString &name : client.keys())
+        game.setVariable(name, client.value(name));
+    game.setVariable(QStringLiteral("DISPLAY"), QString());
+    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    return game.launch();
+}
+
+// The game as an X client in a Wayland session (XWayland) on that bus; its
+// X window, or empty when it did not appear.
+QString startInWaylandSession(GameProcess &game, const QString &busAddress)
+{
+    game.setVariable(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    return game.start();
+}
+
+// Plays until a step is saved, then types Esc into the window: true when the
+// game then ended with 0 and its board saved.
+bool playAndQuitInWindow(GameProcess &game, const QString &window)
+{
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    return stepUntilSaved(game) && xdotoolKey(QStringLiteral("Escape")) && game.waitForExit() &&
+        game.process().exitStatus() == QProcess::NormalExit && game.process().exitCode() == 0 &&
+        hasBoard(game);
+}
+
 } // namespace
 
 // The system-wide Esc through the desktop portal's GlobalShortcuts, with the
@@ -36,12 +66,7 @@ void TestPortalShortcut::waylandBindsActivatesAndCloses()
     WestonSession weston;
     QVERIFY2(weston.start(QSize(1024, 768)), "weston (package weston) did not start");
     GameProcess game;
-    const QProcessEnvironment client = weston.clientEnvironment();
-    for (const QString &name : client.keys())
-        game.setVariable(name, client.value(name));
-    game.setVariable(QStringLiteral("DISPLAY"), QString());
-    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), portal.address());
-    QVERIFY(game.launch());
+    QVERIFY(launchOnWeston(game, weston, portal.address()));
 
     QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
     const QJsonObject bind = portal.callsNamed(QStringLiteral("BindShortcuts"))[0].toObject();
@@ -94,12 +119,7 @@ void TestPortalShortcut::waylandRefusedBindKeepsPlaying()
     WestonSession weston;
     QVERIFY2(weston.start(QSize(1024, 768)), "weston (package weston) did not start");
     GameProcess game;
-    const QProcessEnvironment client = weston.clientEnvironment();
-    for (const QString &name : client.keys())
-        game.setVariable(name, client.value(name));
-    game.setVariable(QStringLiteral("DISPLAY"), QString());
-    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), portal.address());
-    QVERIFY(game.launch());
+    QVERIFY(launchOnWeston(game, weston, portal.address()));
 
     QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
     // The refused session is closed, and the game plays on. A headless
@@ -117,10 +137,8 @@ void TestPortalShortcut::xwaylandPrefersThePortal()
     PortalSession portal;
     QVERIFY2(portal.start(PortalSession::WithPortal), qPrintable(portal.failure()));
     GameProcess game;
-    game.setVariable(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     game.setVariable(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-numbrava-test"));
-    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), portal.address());
-    const QString window = game.start();
+    const QString window = startInWaylandSession(game, portal.address());
     QVERIFY2(!window.isEmpty(), "the game window did not appear");
     QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
 
@@ -139,18 +157,10 @@ void TestPortalShortcut::xwaylandRefusedPortalLeavesEscInWindow()
     QVERIFY2(portal.start(PortalSession::WithPortal), qPrintable(portal.failure()));
     QVERIFY(portal.setBindAnswer(QStringLiteral("error")));
     GameProcess game;
-    game.setVariable(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), portal.address());
-    const QString window = game.start();
+    const QString window = startInWaylandSession(game, portal.address());
     QVERIFY2(!window.isEmpty(), "the game window did not appear");
     QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
-
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(stepUntilSaved(game));
-    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
-    QVERIFY(game.waitForExit());
-    QCOMPARE(game.process().exitCode(), 0);
-    QVERIFY(hasBoard(game));
+    QVERIFY(playAndQuitInWindow(game, window));
 }
 
 void TestPortalShortcut::withoutPortal_data()
@@ -170,18 +180,12 @@ void TestPortalShortcut::withoutPortal()
         QVERIFY2(portal.start(PortalSession::BusOnly), qPrintable(portal.failure()));
     QTemporaryDir noBus;
     GameProcess game;
-    game.setVariable(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                     bBus ? portal.address()
-                          : QStringLiteral("unix:path=") + noBus.filePath(QStringLiteral("bus")));
-    const QString window = game.start();
+    const QString window = startInWaylandSession(game,
+                                                 bBus ? portal.address()
+                                                      : QStringLiteral("unix:path=") +
+                                                         noBus.filePath(QStringLiteral("bus")));
     QVERIFY2(!window.isEmpty(), "the game window did not appear");
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(stepUntilSaved(game));
-    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
-    QVERIFY(game.waitForExit());
-    QCOMPARE(game.process().exitCode(), 0);
-    QVERIFY(hasBoard(game));
+    QVERIFY(playAndQuitInWindow(game, window));
 }
 
 QTEST_GUILESS_MAIN(TestPortalShortcut)
