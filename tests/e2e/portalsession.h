@@ -21,7 +21,9 @@
 class PortalSession
 {
 public:
-    enum Parts { BusOnly, WithPortal };
+    // The bus alone; the portal with no desktop behind it that offers global
+    // shortcuts; the portal with the fake desktop.
+    enum Parts { BusOnly, PortalWithoutShortcuts, WithPortal };
 
     ~PortalSession()
     {
@@ -67,23 +69,9 @@ public:
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        m_backEnd.setProcessEnvironment(environment);
-        m_backEnd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Debian's Python, which has the dbus and gi modules of the packages.
-        m_backEnd.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(NUMBRAVA_FAKEPORTAL)});
-        if (!m_backEnd.waitForStarted(10000) || !m_backEnd.waitForReadyRead(20000) ||
-            !m_backEnd.readLine().startsWith("ready"))
-            return fail(QStringLiteral("the fake portal back end did not start "
-                                       "(packages python3-dbus, python3-gi)"));
-
         QDir(m_dir.path()).mkdir(QStringLiteral("portals"));
-        QFile portal(m_dir.filePath(QStringLiteral("portals/numbravatest.portal")));
-        if (!portal.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("cannot write the .portal file"));
-        portal.write("[portal]\nDBusName=org.freedesktop.impl.portal.desktop.numbravatest\n"
-                     "Interfaces=org.freedesktop.impl.portal.GlobalShortcuts\n"
-                     "UseIn=numbravatest\n");
-        portal.close();
+        if (parts == WithPortal && !startBackEnd(environment))
+            return false;
         environment.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"),
                            m_dir.filePath(QStringLiteral("portals")));
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("numbravatest"));
@@ -145,6 +133,28 @@ public:
     }
 
 private:
+    // The fake desktop, and the .portal file that names it to the front end.
+    bool startBackEnd(const QProcessEnvironment &environment)
+    {
+        m_backEnd.setProcessEnvironment(environment);
+        m_backEnd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Debian's Python, which has the dbus and gi modules of the packages.
+        m_backEnd.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(NUMBRAVA_FAKEPORTAL)});
+        if (!m_backEnd.waitForStarted(10000) || !m_backEnd.waitForReadyRead(20000) ||
+            !m_backEnd.readLine().startsWith("ready"))
+            return fail(QStringLiteral("the fake portal back end did not start "
+                                       "(packages python3-dbus, python3-gi)"));
+
+        QFile portal(m_dir.filePath(QStringLiteral("portals/numbravatest.portal")));
+        if (!portal.open(QIODevice::WriteOnly))
+            return fail(QStringLiteral("cannot write the .portal file"));
+        portal.write("[portal]\nDBusName=org.freedesktop.impl.portal.desktop.numbravatest\n"
+                     "Interfaces=org.freedesktop.impl.portal.GlobalShortcuts\n"
+                     "UseIn=numbravatest\n");
+        portal.close();
+        return true;
+    }
+
     static QDBusMessage control(const QString &method)
     {
         return QDBusMessage::createMethodCall(

@@ -166,8 +166,11 @@ void TestPortalShortcut::xwaylandRefusedPortalLeavesEscInWindow()
 void TestPortalShortcut::withoutPortal_data()
 {
     QTest::addColumn<bool>("bBus");
-    QTest::newRow("a session bus without the portal") << true;
-    QTest::newRow("no session bus") << false;
+    QTest::addColumn<int>("parts");
+    QTest::newRow("a portal without global shortcuts")
+        << true << int(PortalSession::PortalWithoutShortcuts);
+    QTest::newRow("a session bus without the portal") << true << int(PortalSession::BusOnly);
+    QTest::newRow("no session bus") << false << int(PortalSession::BusOnly);
 }
 
 // The portal is looked for and not found: the X key grab takes over, and
@@ -175,9 +178,10 @@ void TestPortalShortcut::withoutPortal_data()
 void TestPortalShortcut::withoutPortal()
 {
     QFETCH(bool, bBus);
+    QFETCH(int, parts);
     PortalSession portal;
     if (bBus)
-        QVERIFY2(portal.start(PortalSession::BusOnly), qPrintable(portal.failure()));
+        QVERIFY2(portal.start(PortalSession::Parts(parts)), qPrintable(portal.failure()));
     QTemporaryDir noBus;
     GameProcess game;
     const QString window = startInWaylandSession(game,
