@@ -81,7 +81,9 @@ public:
             portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
             QStringLiteral("Get"));
         ask << shortcutsInterface << QStringLiteral("version");
-        auto *pWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+        // A portal that does not answer soon counts as none: the fallback
+        // then serves rather than nothing for D-Bus' 25 s.
+        auto *pWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, 5000), this);
         connect(pWatcher, SIGNAL(finished(QDBusPendingCallWatcher *)), this,
                 SLOT(onVersion(QDBusPendingCallWatcher *)));
         m_bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"),

@@ -1,5 +1,6 @@
 #include "portalsession.h"
 #include "westonsession.h"
+#include "x11clientprocess.h"
 #include "x11session.h"
 
 namespace {
@@ -189,7 +190,18 @@ void TestPortalShortcut::withoutPortal()
                                                       : QStringLiteral("unix:path=") +
                                                          noBus.filePath(QStringLiteral("bus")));
     QVERIFY2(!window.isEmpty(), "the game window did not appear");
-    QVERIFY(playAndQuitInWindow(game, window));
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(stepUntilSaved(game));
+
+    // Esc typed into another X client reaches the game through the grab.
+    X11ClientProcess other(x11FocusWindowProgram(), {});
+    QCOMPARE(other.start(), QStringLiteral("focused"));
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+    QVERIFY(hasBoard(game));
+    other.stop();
 }
 
 QTEST_GUILESS_MAIN(TestPortalShortcut)
