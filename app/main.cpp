@@ -3,9 +3,13 @@
 #include "settingsfolder.h"
 #include "settingsformat.h"
 #include "singleinstance.h"
+#include "startanywaybox.h"
 #include "startup.h"
 #ifdef Q_OS_UNIX
 #include "terminationrequests.h"
+#endif
+#ifdef Q_OS_WIN
+#include "runningmark.h"
 #endif
 #include "usertime.h"
 
@@ -20,12 +24,25 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     auto app = std::make_unique<QApplication>(argc, argv);
-    // A second start only brings the running game to the front.
-    auto instance = std::make_unique<SingleInstance>(settingsFolder(checkedIniFormat()));
-    if (!instance->claim())
-        return 0;
+    // Before the claim, so that a box it may need has the product's look.
     auto styleSheet = std::make_unique<QFile>();
     configureApplication(*app, *styleSheet);
+    // A second start only brings the running game to the front.
+    auto instance = std::make_unique<SingleInstance>(settingsFolder(checkedIniFormat()));
+    switch (instance->claim()) {
+    case SingleInstance::Claim::Play:
+        break;
+    case SingleInstance::Claim::AskedRunningGame:
+        return 0;
+    case SingleInstance::Claim::NoAnswer:
+        if (!askStartAnyway(instance->holderHost()))
+            return 0;
+        instance->takeOver();
+        break;
+    }
+#ifdef Q_OS_WIN
+    const RunningMark runningMark;
+#endif
 
     auto window = std::make_unique<MainWindow>();
     // The other start was the player's action: the window may take the focus.

@@ -1,9 +1,14 @@
 #include "singleinstance.h"
 
+#include "foregroundright.h"
+
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QThread>
 
 namespace {
@@ -13,6 +18,8 @@ namespace {
 const int AskAttempts = 40;
 const int AskPauseMs = 250;
 const int ConnectTimeoutMs = 1000;
+
+const char LockFileName[] = "NumbravaApp.running";
 
 // Local server names share one namespace on the machine; the settings folder
 // is the user's own.
@@ -26,7 +33,8 @@ QString serverNameFor(const QString &folder)
 
 SingleInstance::SingleInstance(const QString &folder, QObject *pParent)
     : QObject(pParent)
-    , m_lock(QDir(folder).filePath(QStringLiteral("NumbravaApp.running")))
+    , m_lockPath(QDir(folder).filePath(QLatin1String(LockFileName)))
+    , m_lock(m_lockPath)
     , m_serverName(serverNameFor(folder))
 {
     // Held for as long as the game runs: only a dead holder makes the lock
@@ -36,20 +44,50 @@ SingleInstance::SingleInstance(const QString &folder, QObject *pParent)
     QDir().mkpath(folder);
 }
 
-bool SingleInstance::claim()
+SingleInstance::Claim SingleInstance::claim()
 {
+    m_holderHost.clear();
     for (int nAttempt = 0; nAttempt < AskAttempts; ++nAttempt) {
-        if (m_lock.tryLock(0)) {
-            listen();
-            return true;
-        }
+        if (lock())
+            return Claim::Play;
         if (m_lock.error() != QLockFile::LockFailedError)
-            return true;
+            return Claim::Play;
+
+        qint64 nPid = 0;
+        QString host;
+        QString program;
+        if (m_lock.getLockInfo(&nPid, &host, &program)) {
+            const bool bThisMachine = host.isEmpty() || host == QSysInfo::machineHostName();
+            if (!bThisMachine) {
+                // Its local server is out of reach: waiting cannot help.
+                m_holderHost = host;
+                return Claim::NoAnswer;
+            }
+            // A game that ended without unlocking, whose process id this
+            // process has now: the toolkit takes it for a live game. The
+            // removal fails only while this very process holds the lock.
+            if (nPid == QCoreApplication::applicationPid() && m_lock.removeStaleLockFile())
+                continue;
+            // This start has the right to the foreground, the player having
+            // just started it; the running game needs it to come to the front.
+            allowToTakeForeground(nPid);
+        }
         if (askRunningGame())
-            return false;
+            return Claim::AskedRunningGame;
         QThread::msleep(AskPauseMs);
     }
-    return false;
+    return Claim::NoAnswer;
+}
+
+bool SingleInstance::takeOver()
+{
+    // The toolkit removes a lock that no live process on this machine holds;
+    // a game that does not answer, or another machine's, may hold the file
+    // still, and then only the file's removal frees the name.
+    if (m_lock.removeStaleLockFile() && lock())
+        return true;
+    QFile::remove(m_lockPath);
+    return lock();
 }
 
 void SingleInstance::onNewConnection()
@@ -58,6 +96,14 @@ void SingleInstance::onNewConnection()
     while (QLocalSocket *pSocket = m_pServer->nextPendingConnection())
         pSocket->deleteLater();
     emit showRequested();
+}
+
+bool SingleInstance::lock()
+{
+    if (!m_lock.tryLock(0))
+        return false;
+    listen();
+    return true;
 }
 
 void SingleInstance::listen()

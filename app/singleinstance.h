@@ -16,13 +16,30 @@ class SingleInstance : public QObject
     Q_OBJECT
 
 public:
+    enum class Claim {
+        // This start holds the folder now, or the folder cannot hold a lock
+        // at all: a player is never locked out.
+        Play,
+        // Another game holds the folder and was asked to come to the front.
+        AskedRunningGame,
+        // Another game holds the folder but could not be reached: it runs on
+        // another machine (holderHost()), or it does not answer.
+        NoAnswer,
+    };
+    Q_ENUM(Claim)
+
     explicit SingleInstance(const QString &folder, QObject *pParent = nullptr);
 
-    // True when this start may play: it now holds the folder, or the folder
-    // cannot hold a lock at all, for a player is never locked out. False when
-    // another game holds it; that game has been asked to come to the front
-    // whenever it could be reached.
-    bool claim();
+    Claim claim();
+
+    // The machine named in the lock when claim() found it held by another
+    // machine's game; empty otherwise.
+    QString holderHost() const { return m_holderHost; }
+
+    // Takes the folder from a game that claim() could not reach, at the
+    // player's word. Returns false when the lock stays the other game's;
+    // this start plays all the same.
+    bool takeOver();
 
 signals:
     // A later start asked for this game's window.
@@ -32,11 +49,14 @@ private slots:
     void onNewConnection();
 
 private:
+    bool lock();
     void listen();
     bool askRunningGame() const;
 
+    QString m_lockPath;
     QLockFile m_lock;
     QString m_serverName;
+    QString m_holderHost;
     QLocalServer *m_pServer = nullptr;
 };
 

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -31,7 +33,7 @@ void say(const char *line)
 int holdFolder(const QString &folder)
 {
     SingleInstance instance(folder);
-    if (!instance.claim())
+    if (instance.claim() != SingleInstance::Claim::Play)
         return 1;
     QObject::connect(&instance, &SingleInstance::showRequested, [] { say("shown"); });
     say("holding");
@@ -59,7 +61,9 @@ private slots:
     void laterStartAsksRunningGame();
     void lockGoesWithTheGame();
     void killedGameIsTakenOver();
-    void unreachableGameStillEndsLaterStart();
+    void unansweringGameCanBeTakenOver();
+    void leftoverLocks_data();
+    void leftoverLocks();
     void gameQuittingDuringTheWaitHandsOver();
     void unusableFolderLetsEveryStartPlay();
 
@@ -87,15 +91,15 @@ void TestSingleInstance::settingsFolderIsOnlyComputed()
 void TestSingleInstance::laterStartAsksRunningGame()
 {
     SingleInstance first(folder());
-    QVERIFY(first.claim());
+    QCOMPARE(first.claim(), SingleInstance::Claim::Play);
     QSignalSpy requests(&first, &SingleInstance::showRequested);
     QVERIFY(QFile::exists(lockPath()));
 
     SingleInstance second(folder());
-    QVERIFY(!second.claim());
+    QCOMPARE(second.claim(), SingleInstance::Claim::AskedRunningGame);
     QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, 20000);
     SingleInstance third(folder());
-    QVERIFY(!third.claim());
+    QCOMPARE(third.claim(), SingleInstance::Claim::AskedRunningGame);
     QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 2, 20000);
 }
 
@@ -103,11 +107,11 @@ void TestSingleInstance::lockGoesWithTheGame()
 {
     {
         SingleInstance first(folder());
-        QVERIFY(first.claim());
+        QCOMPARE(first.claim(), SingleInstance::Claim::Play);
     }
     QVERIFY(!QFile::exists(lockPath()));
     SingleInstance next(folder());
-    QVERIFY(next.claim());
+    QCOMPARE(next.claim(), SingleInstance::Claim::Play);
 }
 
 void TestSingleInstance::killedGameIsTakenOver()
@@ -119,7 +123,7 @@ void TestSingleInstance::killedGameIsTakenOver()
     game.start(QCoreApplication::applicationFilePath(), QStringList());
     QCOMPARE(nextLine(game), QStringLiteral("holding"));
     SingleInstance asking(folder());
-    QVERIFY(!asking.claim());
+    QCOMPARE(asking.claim(), SingleInstance::Claim::AskedRunningGame);
     QCOMPARE(nextLine(game), QStringLiteral("shown"));
 
     // Killed, it leaves its lock file and its server name behind.
@@ -128,14 +132,14 @@ void TestSingleInstance::killedGameIsTakenOver()
     QVERIFY(QFile::exists(lockPath()));
 
     SingleInstance next(folder());
-    QVERIFY(next.claim());
+    QCOMPARE(next.claim(), SingleInstance::Claim::Play);
     QSignalSpy requests(&next, &SingleInstance::showRequested);
     SingleInstance later(folder());
-    QVERIFY(!later.claim());
+    QCOMPARE(later.claim(), SingleInstance::Claim::AskedRunningGame);
     QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, 20000);
 }
 
-void TestSingleInstance::unreachableGameStillEndsLaterStart()
+void TestSingleInstance::unansweringGameCanBeTakenOver()
 {
     // A game that holds the lock but has no server yet, and never gets one.
     QLockFile starting(lockPath());
@@ -143,8 +147,70 @@ void TestSingleInstance::unreachableGameStillEndsLaterStart()
     QVERIFY(starting.tryLock(0));
 
     SingleInstance later(folder());
-    QVERIFY(!later.claim());
+    QCOMPARE(later.claim(), SingleInstance::Claim::NoAnswer);
+    QCOMPARE(later.holderHost(), QString());
     QVERIFY(starting.isLocked());
+
+    // Started anyway, it is the game later starts reach.
+    QVERIFY(later.takeOver());
+    QSignalSpy requests(&later, &SingleInstance::showRequested);
+    SingleInstance next(folder());
+    QCOMPARE(next.claim(), SingleInstance::Claim::AskedRunningGame);
+    QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, 20000);
+}
+
+void TestSingleInstance::leftoverLocks_data()
+{
+    QTest::addColumn<qint64>("pid");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<SingleInstance::Claim>("claim");
+    QTest::addColumn<QString>("holderHost");
+
+    const QString thisHost = QSysInfo::machineHostName();
+    const qint64 nOwnPid = QCoreApplication::applicationPid();
+    // A game that ended without unlocking, whose process id this start has
+    // been given since: nothing runs, whatever the toolkit's process check says.
+    QTest::newRow("own process id")
+        << nOwnPid << thisHost << SingleInstance::Claim::Play << QString();
+    // Another machine's game (a roaming profile, a network home): it cannot
+    // be reached, and its lock cannot be judged, so the player is asked at once.
+    QTest::newRow("another machine")
+        << nOwnPid << QStringLiteral("other-pc") << SingleInstance::Claim::NoAnswer
+        << QStringLiteral("other-pc");
+    QTest::newRow("another machine, another id")
+        << nOwnPid + 1 << QStringLiteral("other-pc.example.org") << SingleInstance::Claim::NoAnswer
+        << QStringLiteral("other-pc.example.org");
+}
+
+void TestSingleInstance::leftoverLocks()
+{
+    QFETCH(qint64, pid);
+    QFETCH(QString, host);
+    QFETCH(SingleInstance::Claim, claim);
+    QFETCH(QString, holderHost);
+
+    // The toolkit's lock file: process id, program, machine. The program is
+    // this one, or the toolkit would take the lock for stale by its name.
+    const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    QFile leftover(lockPath());
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.write(QByteArray::number(pid) + '\n' + program + '\n' + host.toUtf8() + '\n');
+    leftover.close();
+
+    SingleInstance start(folder());
+    QCOMPARE(start.claim(), claim);
+    QCOMPARE(start.holderHost(), holderHost);
+    if (claim == SingleInstance::Claim::NoAnswer) {
+        QVERIFY(QFile::exists(lockPath()));
+        QVERIFY(start.takeOver());
+    }
+
+    qint64 nHolder = 0;
+    QString holderMachine;
+    QString holderProgram;
+    QVERIFY(QLockFile(lockPath()).getLockInfo(&nHolder, &holderMachine, &holderProgram));
+    QCOMPARE(nHolder, QCoreApplication::applicationPid());
+    QCOMPARE(holderMachine, QSysInfo::machineHostName());
 }
 
 void TestSingleInstance::gameQuittingDuringTheWaitHandsOver()
@@ -154,16 +220,16 @@ void TestSingleInstance::gameQuittingDuringTheWaitHandsOver()
     QVERIFY(quitting.tryLock(0));
 
     // The later start finds the lock and keeps trying while the game quits.
-    bool bClaimed = false;
-    std::unique_ptr<QThread> start(QThread::create([this, &bClaimed] {
+    SingleInstance::Claim claim = SingleInstance::Claim::NoAnswer;
+    std::unique_ptr<QThread> start(QThread::create([this, &claim] {
         SingleInstance later(folder());
-        bClaimed = later.claim();
+        claim = later.claim();
     }));
     start->start();
     QTest::qWait(1000);
     quitting.unlock();
     QVERIFY(start->wait());
-    QVERIFY(bClaimed);
+    QCOMPARE(claim, SingleInstance::Claim::Play);
 }
 
 void TestSingleInstance::unusableFolderLetsEveryStartPlay()
@@ -173,9 +239,9 @@ void TestSingleInstance::unusableFolderLetsEveryStartPlay()
     const QString folder = plainFile.fileName() + QStringLiteral("/NumbravaApp");
 
     SingleInstance first(folder);
-    QVERIFY(first.claim());
+    QCOMPARE(first.claim(), SingleInstance::Claim::Play);
     SingleInstance second(folder);
-    QVERIFY(second.claim());
+    QCOMPARE(second.claim(), SingleInstance::Claim::Play);
 }
 
 int main(int argc, char *argv[])

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -56,6 +58,8 @@ private slots:
     void secondStartBringsRunningGameToFront();
     void startAfterKilledGamePlaysAndIsFound();
     void unusableSettingsFolderStillPlays();
+    void lockOfAnotherMachineAsksThePlayer_data();
+    void lockOfAnotherMachineAsksThePlayer();
     void closeWaitsForAHeldSave_data();
     void closeWaitsForAHeldSave();
     void killDuringAHeldSaveKeepsTheGoodFile();
@@ -229,6 +233,69 @@ void TestEndToEnd::startAfterKilledGamePlaysAndIsFound()
     QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.process().exitCode(), 0);
     other.stop();
+}
+
+void TestEndToEnd::lockOfAnotherMachineAsksThePlayer_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("bPlays");
+    QTest::newRow("start anyway") << QStringLiteral("alt+s") << true;
+    QTest::newRow("quit") << QStringLiteral("Escape") << false;
+}
+
+// A lock another machine left in a shared settings folder (a roaming profile,
+// a network home) cannot be judged from here: the player decides.
+void TestEndToEnd::lockOfAnotherMachineAsksThePlayer()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, bPlays);
+
+    GameProcess game;
+    QVERIFY(QDir().mkpath(QFileInfo(game.lockPath()).path()));
+    const QByteArray leftover = "4242\nnumbrava\nother-pc\n";
+    {
+        QFile lock(game.lockPath());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(leftover);
+    }
+    QVERIFY(game.launch());
+    const QString box = GameProcess::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--name"), QStringLiteral("^Already running - Numbrava$")});
+    QVERIFY2(!box.isEmpty(), "no box about the other machine's game");
+    QVERIFY(GameProcess::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QStringLiteral("^Numbrava$")})
+                .isEmpty());
+    QCOMPARE(fileBytes(game.lockPath()), leftover);
+
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    QVERIFY(xdotoolKey(answer));
+    if (!bPlays) {
+        QVERIFY(game.waitForExit());
+        QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.process().exitCode(), 0);
+        QCOMPARE(fileBytes(game.lockPath()), leftover);
+        QVERIFY(!QFile::exists(game.iniPath()));
+        return;
+    }
+
+    const QString window = GameProcess::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--name"), QStringLiteral("^Numbrava$")});
+    QVERIFY(!window.isEmpty());
+    // The lock is this game's now.
+    qint64 nPid = 0;
+    QString host;
+    QString program;
+    QVERIFY(QLockFile(game.lockPath()).getLockInfo(&nPid, &host, &program));
+    QCOMPARE(nPid, game.process().processId());
+    QCOMPARE(host, QSysInfo::machineHostName());
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(stepUntilSaved(game));
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitCode(), 0);
+    QVERIFY(!QFile::exists(game.lockPath()));
 }
 
 void TestEndToEnd::unusableSettingsFolderStillPlays()
