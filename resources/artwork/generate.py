@@ -51,6 +51,8 @@ def write_icons(out):
     save_png(icons.tile(120), os.path.join(out, "T2048_pink.png"), "RGBA")
     with open(os.path.join(out, "favicon.ico"), "wb") as f:
         f.write(icons.favicon_ico(small))
+    with open(os.path.join(out, "numbrava.ico"), "wb") as f:
+        f.write(icons.program_ico(small))
 
 
 def write_desktop_icons(out):

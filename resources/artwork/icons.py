@@ -5,6 +5,7 @@ turns the digits to mush, so those sizes are laid out pixel by pixel from
 hand-drawn bitmap digits, with "20" over "48" so each digit gets room.
 """
 
+import io
 import struct
 
 from PIL import Image
@@ -157,8 +158,10 @@ def small_icons():
 
 
 # --------------------------------------------------------------------------
-# Windows .ico with classic 32-bit BMP entries (no PNG-compressed entries,
-# so old loaders can read every size).
+# Windows .ico: classic 32-bit BMP entries up to 128 px, so old loaders can
+# read them, and the 256 px picture PNG-compressed, the form Windows (Vista
+# and later) expects at that size for Explorer's large views and high-DPI
+# displays.
 # --------------------------------------------------------------------------
 
 def _bmp_entry(img):
@@ -183,9 +186,16 @@ def _bmp_entry(img):
     return header[:20] + struct.pack("<I", len(xor) + len(mask)) + data[24:]
 
 
+def _png_entry(img):
+    data = io.BytesIO()
+    # Pillow writes no time or text chunks unless asked, so this is stable.
+    img.convert("RGBA").save(data, "PNG", optimize=True)
+    return data.getvalue()
+
+
 def ico_bytes(images):
     """images: list of square RGBA images, written in the order given."""
-    entries = [_bmp_entry(im) for im in images]
+    entries = [_png_entry(im) if im.size[0] >= 256 else _bmp_entry(im) for im in images]
     out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
     offset = 6 + 16 * len(images)
     for im, data in zip(images, entries):
@@ -205,5 +215,11 @@ DESKTOP_SIZES = (48, 64, 128, 256)
 
 def favicon_ico(small):
     return ico_bytes([small[s] if s in small else tile(s) for s in ICO_SIZES])
+
+
+def program_ico(small):
+    """The Windows program's and installer's icon: the window icon's
+    pictures and a 256 px one for Explorer's large views."""
+    return ico_bytes([small[s] if s in small else tile(s) for s in ICO_SIZES + (256,)])
 
 
