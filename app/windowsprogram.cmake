@@ -1,11 +1,12 @@
-# The Windows program: a GUI program (no console window) entered through
-# winmain.cpp, with its icon and version information, and, against a static
-# Qt, one self-contained file.
+# The Windows program: a GUI program (no console window) with its icon and
+# version information, and, against a static Qt, one self-contained file.
 enable_language(RC)
-set(NUMBRAVA_ICON_FILE ${PROJECT_SOURCE_DIR}/resources/MainWindow/Resources/favicon.ico)
+set(NUMBRAVA_ICON_FILE ${PROJECT_SOURCE_DIR}/resources/MainWindow/Resources/numbrava.ico)
 configure_file(numbrava.rc.in numbrava.rc @ONLY)
-target_sources(numbrava PRIVATE winmain.cpp ${CMAKE_CURRENT_BINARY_DIR}/numbrava.rc)
-# winmain.cpp is the entry point, so Qt's own WinMain library stays out.
+target_sources(numbrava PRIVATE runningmark.h runningmark_win.cpp ${CMAKE_CURRENT_BINARY_DIR}/numbrava.rc)
+# MinGW-w64's C runtime enters a GUI program through main() whenever the
+# program has one: it splits the command line itself, in the ANSI code page,
+# and a WinMain of the program's or of Qt's own library would never run.
 set_target_properties(numbrava PROPERTIES WIN32_EXECUTABLE ON Qt5_NO_LINK_QTMAIN ON)
 
 get_target_property(qtCoreType Qt5::Core TYPE)
