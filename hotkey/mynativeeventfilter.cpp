@@ -3,7 +3,12 @@
 #include "hotkeybackend.h"
 #include "qxtglobalshortcut_p.h"
 
-MyNativeEventFilter hotKeyFilter;
+// Never destroyed. The base class's destructor asks the toolkit for the
+// thread's event dispatcher; run among the static destructors at exit, after
+// the toolkit has dropped the main thread's data, it makes the toolkit adopt
+// the main thread anew, which on Windows touches the toolkit's own list of
+// adopted threads, destroyed by then: a crash on every exit.
+MyNativeEventFilter &hotKeyFilter = *new MyNativeEventFilter;
 
 bool MyNativeEventFilter::nativeEventFilter(const QByteArray &eventType, void *message, long *)
 {

@@ -13,6 +13,6 @@ public:
 
 // The program's one filter. It exists from static initialisation on and is
 // installed only while a QxtGlobalShortcut lives.
-extern MyNativeEventFilter hotKeyFilter;
+extern MyNativeEventFilter &hotKeyFilter;
 
 #endif // NUMBRAVA_MYNATIVEEVENTFILTER_H
