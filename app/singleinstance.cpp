@@ -29,6 +29,20 @@ QString serverNameFor(const QString &folder)
     return QStringLiteral("NumbravaApp-") + QString::fromLatin1(hash.toHex().left(16));
 }
 
+// Whether the machine a lock names is this one, as the toolkit names it in
+// the locks it writes: by the host name, and on Windows by the environment's
+// COMPUTERNAME, which Windows spells in capitals whatever the host name's case.
+bool isThisMachine(const QString &host)
+{
+    if (host.isEmpty())
+        return true;
+#ifdef Q_OS_WIN
+    return host.compare(qEnvironmentVariable("COMPUTERNAME"), Qt::CaseInsensitive) == 0;
+#else
+    return host == QSysInfo::machineHostName();
+#endif
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &folder, QObject *pParent)
@@ -57,8 +71,7 @@ SingleInstance::Claim SingleInstance::claim()
         QString host;
         QString program;
         if (m_lock.getLockInfo(&nPid, &host, &program)) {
-            const bool bThisMachine = host.isEmpty() || host == QSysInfo::machineHostName();
-            if (!bThisMachine) {
+            if (!isThisMachine(host)) {
                 // Its local server is out of reach: waiting cannot help.
                 m_holderHost = host;
                 return Claim::NoAnswer;
