@@ -28,8 +28,8 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget *pParent, const MessageBoxCo
     if (!content.pictureText.isEmpty() && pLabel) {
         QTextDocument document;
         document.setHtml(content.text);
-        pLabel->setAccessibleName(document.toPlainText().replace(QChar::ObjectReplacementCharacter,
-                                                                 content.pictureText));
+        pLabel->setAccessibleName(
+            document.toPlainText().replace(QChar::ObjectReplacementCharacter, content.pictureText));
     }
     return box;
 }

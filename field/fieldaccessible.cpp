@@ -46,7 +46,8 @@ void FieldAccessible::announce(GameField *pField, const QString &summary)
     // Asking for the interface would build it and its cells for nobody.
     if (!QAccessible::isActive())
         return;
-    if (auto *pBoard = dynamic_cast<FieldAccessible *>(QAccessible::queryAccessibleInterface(pField)))
+    if (auto *pBoard =
+            dynamic_cast<FieldAccessible *>(QAccessible::queryAccessibleInterface(pField)))
         pBoard->boardChanged(summary);
 }
 
@@ -91,11 +92,10 @@ QString FieldAccessible::text(QAccessible::Text t) const
         return tr("Board %1 by %1").arg(boardSize());
     case QAccessible::Description: {
         // The numbers the side panels paint, whether they are shown or not.
-        const QString state = tr("Score %1, best %2, largest tile %3, best tile %4")
-                                  .arg(locale.toString(pGame->score()),
-                                       locale.toString(field()->bestScore()),
-                                       locale.toString(pGame->maxTile()),
-                                       locale.toString(field()->bestTile()));
+        const QString state =
+            tr("Score %1, best %2, largest tile %3, best tile %4")
+                .arg(locale.toString(pGame->score()), locale.toString(field()->bestScore()),
+                     locale.toString(pGame->maxTile()), locale.toString(field()->bestTile()));
         return m_summary.isEmpty() ? state : tr("%1. %2").arg(m_summary, state);
     }
     default:

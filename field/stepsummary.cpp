@@ -18,7 +18,8 @@ QString StepSummary::text(Direction direction, const StepResult &result)
         const Cell &cell = result.after[k].cell;
         if (!cell.isNew && cell.value != result.before[k].cell.value)
             bMoved = true;
-        if (cell.isMerged) {
+        // A merged tile that slid on leaves its flag on the emptied cell.
+        if (cell.isMerged && cell.value != 0) {
             ++nMerges;
             nGain += cell.value;
         }
@@ -32,9 +33,9 @@ QString StepSummary::text(Direction direction, const StepResult &result)
     else if (nMerges == 1)
         what = tr("%1: 1 merge, +%2").arg(directionName(direction), QLocale().toString(nGain));
     else
-        what = tr("%1: %2 merges, +%3")
-                   .arg(directionName(direction), QString::number(nMerges),
-                        QLocale().toString(nGain));
+        what =
+            tr("%1: %2 merges, +%3")
+                .arg(directionName(direction), QString::number(nMerges), QLocale().toString(nGain));
 
     const QString tiles = newTiles(result);
     return tiles.isEmpty() ? what : tr("%1; %2").arg(what, tiles);
