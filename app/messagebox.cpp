@@ -2,7 +2,9 @@
 
 #include "windowicon.h"
 
+#include <QLabel>
 #include <QPixmap>
+#include <QTextDocument>
 
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget *pParent, const MessageBoxContent &content)
 {
@@ -19,6 +21,15 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget *pParent, const MessageBoxCo
     if (!content.iconPicture.isEmpty()) {
         box->setIcon(content.icon);
         box->setIconPixmap(QPixmap(content.iconPicture));
+    }
+    // A screen reader reads the text label as plain text, where a picture is
+    // only a placeholder character; the label's name puts the words there.
+    auto *pLabel = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!content.pictureText.isEmpty() && pLabel) {
+        QTextDocument document;
+        document.setHtml(content.text);
+        pLabel->setAccessibleName(
+            document.toPlainText().replace(QChar::ObjectReplacementCharacter, content.pictureText));
     }
     return box;
 }

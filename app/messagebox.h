@@ -18,6 +18,9 @@ struct MessageBoxContent
     // A standard icon first, then replaced by the picture, when there is one.
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString iconPicture;
+    // What the picture inside the text shows, which a screen reader reads in
+    // its place.
+    QString pictureText;
 };
 
 // A modal box with exactly one button, Close, and the product's window icon.

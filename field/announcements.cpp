@@ -3,6 +3,11 @@
 #include "messagebox.h"
 #include "outcome.h"
 
+QString GameField::winPictureText()
+{
+    return tr("Picture: a cat in a party hat dancing among confetti");
+}
+
 // Called on every tick, acts 460 ms after the last step. The boxes run their
 // own event loop inside the tick; later ticks are past frame 46, so they
 // cannot raise a second box.
@@ -20,6 +25,7 @@ void GameField::announceOutcome()
         content.text = tr("<font color='HotPink'><b>Numbrava</b></font><br/><font "
                           "color='Lime'>congratulates! You win!</font><br/><br/><img "
                           "src=':/MainWindow/Resources/win_300.png'/>");
+        content.pictureText = winPictureText();
         execMessageBox(this, content);
         m_bWinShown = true;
     } else if (m_nOutcome == Lost) {
@@ -29,6 +35,7 @@ void GameField::announceOutcome()
                           "Again...</font><br/><br/><img "
                           "src=':/MainWindow/Resources/lose_300.png'/>");
         content.bRichText = false;
+        content.pictureText = tr("Picture: a sad grey cat in a cape, leaning on its sword");
         execMessageBox(this, content);
     } else if (m_nOutcome == Won && !m_bCanMove) {
         MessageBoxContent content;
@@ -40,6 +47,7 @@ void GameField::announceOutcome()
                           "src=':/MainWindow/Resources/win_300.png'/>")
                            .arg(m_pGame->score());
         content.bRichText = false;
+        content.pictureText = winPictureText();
         execMessageBox(this, content);
     }
 

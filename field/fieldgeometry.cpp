@@ -42,6 +42,13 @@ int GameField::smallestPaintedSide() const
     return m_nSize * 12 + (m_nSize + 1) * m_nSpacing;
 }
 
+// The whole pixels of cell (nRow, nCol) in widget coordinates; empty before
+// the first layout.
+QRect GameField::cellRect(int nRow, int nCol) const
+{
+    return m_rects[nRow][nCol].translated(boardOrigin()).toAlignedRect();
+}
+
 // The top-left corner of the first cell in widget coordinates: the board's
 // corner and one gap.
 QPointF GameField::boardOrigin() const

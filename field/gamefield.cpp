@@ -1,7 +1,10 @@
 #include "gamefield.h"
 
+#include "fieldaccessible.h"
 #include "outcome.h"
+#include "stepsummary.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMainWindow>
@@ -17,6 +20,7 @@ GameField::GameField(int nSize, bool themeGirls, int nSpacing, QWidget *parent,
     , m_random(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()))
     , themeGirls(themeGirls)
 {
+    FieldAccessible::installFactory();
     m_pGame = std::make_unique<GameAlgorithm>(m_nSize);
     // Nothing is shown until the owner restores a game or a step is taken.
     clearCells();
@@ -33,6 +37,7 @@ void GameField::updateGame()
 {
     const std::vector<PlacedCell> cells = m_pGame->snapshot();
     m_nOutcome = applyStep(StepResult{cells, cells});
+    FieldAccessible::announce(this, QString());
 }
 
 void GameField::newGame()
@@ -85,9 +90,14 @@ int GameField::applyStep(const StepResult &result)
     return evaluate(result.after);
 }
 
+// A screen reader hears what the step did once the window has taken the new
+// score; nothing is put into words while none listens.
 void GameField::takeStep(Direction direction)
 {
-    m_nOutcome = applyStep(m_pGame->step(direction));
+    const StepResult result = m_pGame->step(direction);
+    m_nOutcome = applyStep(result);
+    if (QAccessible::isActive())
+        FieldAccessible::announce(this, StepSummary::text(direction, result));
 }
 
 void GameField::clearCells()

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
@@ -35,6 +36,11 @@ public:
 
     GameAlgorithm *game() const { return m_pGame.get(); }
     int smallestPaintedSide() const;
+    // What the right side panel paints, and where a cell lies in the widget,
+    // for those who cannot see them.
+    int bestScore() const { return m_nBestScore; }
+    int bestTile() const { return m_nBestTile; }
+    QRect cellRect(int nRow, int nCol) const;
 
 signals:
     void fieldChanged(int nScore);
@@ -110,6 +116,7 @@ private:
 
     // Announcements
     void announceOutcome();
+    static QString winPictureText();
 
     int m_nSize;
     Cell m_cells[MaxSize][MaxSize];

@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -15,6 +17,8 @@ private slots:
     void recipe();
     void picture();
     void plainFormatLeftToDetection();
+    void pictureInTheTextIsToldInWords_data();
+    void pictureInTheTextIsToldInWords();
     void execWaitsUntilClosed();
 };
 
@@ -62,6 +66,43 @@ void TestMessageBox::plainFormatLeftToDetection()
     content.bRichText = false;
     const auto box = makeMessageBox(nullptr, content);
     QCOMPARE(box->textFormat(), Qt::AutoText);
+}
+
+void TestMessageBox::pictureInTheTextIsToldInWords_data()
+{
+    QTest::addColumn<bool>("bRichText");
+    QTest::addColumn<QString>("pictureText");
+    QTest::addColumn<QString>("told");
+    const QString read = QStringLiteral("Numbrava\ncongratulates! You win 1234 !\n\n");
+    QTest::newRow("rich text") << true << QStringLiteral("Picture: a cat")
+                               << read + QStringLiteral("Picture: a cat");
+    QTest::newRow("detected") << false << QStringLiteral("Picture: a cat")
+                              << read + QStringLiteral("Picture: a cat");
+    // Without words for it the box reads as Qt reads it, placeholder and all.
+    QTest::newRow("no words") << true << QString()
+                              << read + QChar(QChar::ObjectReplacementCharacter);
+}
+
+// A screen reader reads the whole text of a win or lose box, its picture by
+// the words given for it.
+void TestMessageBox::pictureInTheTextIsToldInWords()
+{
+    QFETCH(bool, bRichText);
+    QFETCH(QString, pictureText);
+    QFETCH(QString, told);
+    MessageBoxContent content;
+    content.title = QStringLiteral("You win - Numbrava");
+    content.text = QStringLiteral(
+        "<font color='HotPink'><b>Numbrava</b></font><br/><font color='Lime'>congratulates! "
+        "<big>You win</font> <font color='#fd97a2'><big><b>1234</b></big></font> <font "
+        "color='Lime'>!</font></big><br/><br/><img src=':/MainWindow/Resources/win_300.png'/>");
+    content.bRichText = bRichText;
+    content.pictureText = pictureText;
+    const auto box = makeMessageBox(nullptr, content);
+    QCOMPARE(box->text(), content.text);
+    auto *pLabel = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(pLabel);
+    QCOMPARE(QAccessible::queryAccessibleInterface(pLabel)->text(QAccessible::Name), told);
 }
 
 void TestMessageBox::execWaitsUntilClosed()

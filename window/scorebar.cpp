@@ -48,4 +48,11 @@ ScoreBar::ScoreBar(QWidget *parent)
 
     m_pSpacerRight = new QSpacerItem(10, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pLayout->addItem(m_pSpacerRight);
+
+    // A screen reader names each number by its caption; neither caption has
+    // a mnemonic, so the ties add no key.
+    m_pLineEditScore->setAccessibleName(tr("Score"));
+    m_pLabelScore->setBuddy(m_pLineEditScore);
+    m_pLineEditBest->setAccessibleName(tr("Best"));
+    m_pLabelBest->setBuddy(m_pLineEditBest);
 }

@@ -1,6 +1,8 @@
 #ifndef NUMBRAVA_PORTALSESSION_H
 #define NUMBRAVA_PORTALSESSION_H
 
+#include "sessionbus.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -28,7 +30,7 @@ public:
     ~PortalSession()
     {
         QDBusConnection::disconnectFromBus(m_connection.name());
-        for (QProcess *pProcess : {&m_frontEnd, &m_backEnd, &m_bus}) {
+        for (QProcess *pProcess : {&m_frontEnd, &m_backEnd}) {
             if (pProcess->state() != QProcess::NotRunning) {
                 pProcess->terminate();
                 if (!pProcess->waitForFinished(5000))
@@ -42,33 +44,17 @@ public:
     // false with the reason in failure() when one of them did not come up.
     bool start(Parts parts)
     {
-        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("cannot write the bus configuration"));
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-                   "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:dir=" +
-                   m_dir.path().toUtf8() +
-                   "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                   "<allow own=\"*\"/></policy></busconfig>\n");
-        file.close();
-        m_bus.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                     QStringLiteral("--print-address=1")});
-        if (!m_bus.waitForStarted(10000) || !m_bus.waitForReadyRead(10000))
+        if (!m_bus.start(m_dir.path()))
             return fail(QStringLiteral("dbus-daemon (package dbus) did not start"));
-        m_address = QString::fromLocal8Bit(m_bus.readLine()).trimmed();
         m_connection = QDBusConnection::connectToBus(
-            m_address, QStringLiteral("portal-test-%1").arg(quintptr(this)));
+            m_bus.address(), QStringLiteral("portal-test-%1").arg(quintptr(this)));
         if (!m_connection.isConnected())
             return fail(QStringLiteral("cannot connect to the test's bus"));
         if (parts == BusOnly)
             return true;
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
         QDir(m_dir.path()).mkdir(QStringLiteral("portals"));
         if (parts == WithPortal && !startBackEnd(environment))
             return false;
@@ -92,7 +78,7 @@ public:
         return true;
     }
 
-    QString address() const { return m_address; }
+    QString address() const { return m_bus.address(); }
     QString failure() const { return m_failure; }
 
     // What the back end was asked, in order: one object per call.
@@ -170,10 +156,9 @@ private:
     }
 
     QTemporaryDir m_dir;
-    QProcess m_bus;
+    SessionBus m_bus;
     QProcess m_backEnd;
     QProcess m_frontEnd;
-    QString m_address;
     QString m_failure;
     QDBusConnection m_connection{QString()};
 };

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -57,6 +58,7 @@ struct SeenBox
     bool modal;
     bool winShownWhileOpen;
     std::vector<int> boardWhileOpen;
+    QString readAloud; // what a screen reader reads of the text
 };
 
 // Closes every modal box as soon as the box's own event loop runs, the way a
@@ -82,9 +84,11 @@ private:
         auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!pBox)
             return;
-        seen.append({pBox->windowTitle(), pBox->text(), pBox->textFormat(), pBox->standardButtons(),
-                     pBox->parentWidget(), pBox->isModal(), GameFieldProbe::winShown(m_field),
-                     valuesOf(*m_field.game())});
+        seen.append(
+            {pBox->windowTitle(), pBox->text(), pBox->textFormat(), pBox->standardButtons(),
+             pBox->parentWidget(), pBox->isModal(), GameFieldProbe::winShown(m_field),
+             valuesOf(*m_field.game()),
+             pBox->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->accessibleName()});
         if (whileOpen)
             whileOpen();
         if (QAbstractButton *pClose = pBox->button(QMessageBox::Close))
@@ -221,6 +225,16 @@ void TestFieldAnnouncements::announcementTable()
         // Nothing changes until the box is closed.
         QCOMPARE(box.winShownWhileOpen, bWinShownBefore);
         QCOMPARE(box.boardWhileOpen, board);
+        // The whole text, the picture told in words.
+        QVERIFY2(box.readAloud.contains(text == loseText ? QStringLiteral("apologizes. You lose.")
+                                                         : QStringLiteral("congratulates!")),
+                 qPrintable(box.readAloud));
+        QVERIFY2(box.readAloud.endsWith(text == loseText
+                                            ? QStringLiteral("\n\nPicture: a sad grey cat in a "
+                                                             "cape, leaning on its sword")
+                                            : QStringLiteral("\n\nPicture: a cat in a party hat "
+                                                             "dancing among confetti")),
+                 qPrintable(box.readAloud));
     }
     QCOMPARE(GameFieldProbe::winShown(field), winShownAfter);
 

@@ -1,5 +1,6 @@
 #include "scorebar.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -12,6 +13,7 @@ private slots:
     void startsAtZero();
     void readOnlyFieldsKeepWhatTheyAreGiven();
     void onlyTheMiddleGapGrows();
+    void numbersAreNamedByTheirCaptions();
 };
 
 void TestScoreBar::startsAtZero()
@@ -62,6 +64,35 @@ void TestScoreBar::onlyTheMiddleGapGrows()
         QCOMPARE(bar.lineEditBest()->geometry().right() + 1, nWidth - 10);
         // The score group stays at the left edge.
         QCOMPARE(bar.findChild<QLabel *>(QStringLiteral("score"))->x(), 0);
+    }
+}
+
+// A screen reader says "Score" and "Best", without the captions' spaces, and
+// finds each caption tied to its number.
+void TestScoreBar::numbersAreNamedByTheirCaptions()
+{
+    ScoreBar bar;
+    bar.lineEditScore()->setText(QStringLiteral("1204"));
+    const struct
+    {
+        QLineEdit *pField;
+        const char *caption;
+        QString name;
+        QString text;
+    } numbers[] = {{bar.lineEditScore(), "score", QStringLiteral("Score"), QStringLiteral("1204")},
+                   {bar.lineEditBest(), "best", QStringLiteral("Best"), QStringLiteral("0")}};
+    for (const auto &number : numbers) {
+        auto *pLabel = bar.findChild<QLabel *>(QLatin1String(number.caption));
+        QCOMPARE(pLabel->buddy(), number.pField);
+        QAccessibleInterface *pInterface = QAccessible::queryAccessibleInterface(number.pField);
+        QCOMPARE(pInterface->text(QAccessible::Name), number.name);
+        QVERIFY(pInterface->textInterface());
+        QCOMPARE(
+            pInterface->textInterface()->text(0, pInterface->textInterface()->characterCount()),
+            number.text);
+        const auto labels = pInterface->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->object(), pLabel);
     }
 }
 

@@ -1,0 +1,194 @@
+#ifndef NUMBRAVA_ATSPISESSION_H
+#define NUMBRAVA_ATSPISESSION_H
+
+#include "sessionbus.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+// A desktop's accessibility stack on the test's X display, as a screen
+// reader's user has it: a private session bus, Debian's AT-SPI bus launcher
+// (package at-spi2-core), which starts the accessibility bus and its registry
+// and puts the bus's address on the X root window (AT_SPI_BUS), and
+// tests/accessibility/atspireader.py, which plays the screen reader on that
+// bus through the readers' own library (libatspi).
+class AtspiSession
+{
+public:
+    ~AtspiSession()
+    {
+        // The reader ends when its orders end; the launcher takes the
+        // accessibility bus and its registry along.
+        m_reader.closeWriteChannel();
+        if (!m_reader.waitForFinished(5000))
+            end(m_reader);
+        end(m_launcher);
+        if (m_pDisplay)
+            xcb_disconnect(m_pDisplay);
+    }
+
+    // Starts the buses and the reader; false with the reason in failure()
+    // when one of them did not come up.
+    bool start()
+    {
+        // Xvfb starts over when its last client leaves, and that clears the
+        // root window's properties. The launcher leaves the display right
+        // after it has put the bus's address there, so the test stays on it
+        // to the end, as a desktop always has clients (its window manager at
+        // least). Without the address the game would have to ask the session
+        // bus for it, which Debian's Qt 5.15 gets wrong (see README.md).
+        //
+        // Right after an earlier session has left, the server may still be
+        // starting over and turn clients away.
+        const bool bConnected = QTest::qWaitFor(
+            [&] {
+                if (m_pDisplay)
+                    xcb_disconnect(m_pDisplay);
+                m_pDisplay = xcb_connect(nullptr, nullptr);
+                return xcb_connection_has_error(m_pDisplay) == 0;
+            },
+            20000);
+        if (!bConnected)
+            return fail(QStringLiteral("cannot connect to the X display"));
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_pDisplay)).data->root;
+        m_atom = internAtom("AT_SPI_BUS");
+        // A launcher of an earlier session may have left its address there.
+        xcb_delete_property(m_pDisplay, m_root, m_atom);
+        xcb_flush(m_pDisplay);
+
+        if (!m_bus.start(m_dir.path()))
+            return fail(QStringLiteral("dbus-daemon (package dbus) did not start"));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+        // The accessibility bus's socket goes into a folder of the test's,
+        // and the launcher's settings stay in memory.
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        // libatspi would take this over the session's own bus.
+        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        m_launcher.setProcessEnvironment(environment);
+        m_launcher.setStandardOutputFile(QProcess::nullDevice());
+        m_launcher.setStandardErrorFile(m_dir.filePath(QStringLiteral("launcher.log")));
+        m_launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                         {QStringLiteral("--launch-immediately")});
+        if (!m_launcher.waitForStarted(10000))
+            return fail(QStringLiteral("at-spi-bus-launcher (package at-spi2-core) did not start"));
+        if (!QTest::qWaitFor([&] { return !busAddress().isEmpty(); }, 30000))
+            return fail(QStringLiteral("the launcher put no AT_SPI_BUS on the root window: ") +
+                        launcherLog());
+
+        m_reader.setProcessEnvironment(environment);
+        m_reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Debian's Python, which has the gi module and libatspi's bindings.
+        m_reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(NUMBRAVA_ATSPIREADER)});
+        if (!m_reader.waitForStarted(10000) || !readLine(30000).startsWith("ready"))
+            return fail(QStringLiteral("the screen reader did not start (packages python3-gi, "
+                                       "gir1.2-atspi-2.0)"));
+        return true;
+    }
+
+    QString failure() const { return m_failure; }
+
+    // The session bus, for the game.
+    QString sessionBusAddress() const { return m_bus.address(); }
+
+    // The address the launcher put on the root window, as the game finds it.
+    QString busAddress() const
+    {
+        const xcb_get_property_cookie_t cookie =
+            xcb_get_property(m_pDisplay, 0, m_root, m_atom, XCB_ATOM_STRING, 0, 1024);
+        xcb_get_property_reply_t *pReply = xcb_get_property_reply(m_pDisplay, cookie, nullptr);
+        if (!pReply)
+            return QString();
+        const QString address =
+            QString::fromLatin1(static_cast<const char *>(xcb_get_property_value(pReply)),
+                                xcb_get_property_value_length(pReply));
+        free(pReply);
+        return address;
+    }
+
+    // The accessible tree of the application of that process as the reader
+    // reads it, or null while the application is not on the bus.
+    QJsonValue tree(qint64 nPid) { return ask({{"order", "tree"}, {"pid", nPid}}); }
+
+    // The events the reader heard since the last call, each with what it
+    // read of the event's source at once: type, role, name, description,
+    // index (in its parent) and pid.
+    QJsonArray events() { return ask({{"order", "events"}}).toArray(); }
+
+private:
+    static void end(QProcess &process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+
+    xcb_atom_t internAtom(const char *name) const
+    {
+        const xcb_intern_atom_cookie_t cookie =
+            xcb_intern_atom(m_pDisplay, 0, uint16_t(qstrlen(name)), name);
+        xcb_intern_atom_reply_t *pReply = xcb_intern_atom_reply(m_pDisplay, cookie, nullptr);
+        const xcb_atom_t atom = pReply ? pReply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(pReply);
+        return atom;
+    }
+
+    // One order, one answer.
+    QJsonValue ask(const QJsonObject &order)
+    {
+        m_reader.write(QJsonDocument(order).toJson(QJsonDocument::Compact) + '\n');
+        const QByteArray line = readLine(60000);
+        // A bare JSON value, as the reader writes it; undefined when there
+        // was none.
+        return QJsonDocument::fromJson("[" + line + "]").array().at(0);
+    }
+
+    // Reading a large tree takes a while on a slow machine; the limit only
+    // ends a reader that hangs.
+    QByteArray readLine(int nMilliseconds)
+    {
+        QDeadlineTimer deadline(nMilliseconds);
+        while (!m_reader.canReadLine()) {
+            if (m_reader.state() != QProcess::Running ||
+                !m_reader.waitForReadyRead(int(deadline.remainingTime())))
+                return QByteArray();
+        }
+        return m_reader.readLine().trimmed();
+    }
+
+    QString launcherLog() const
+    {
+        QFile log(m_dir.filePath(QStringLiteral("launcher.log")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    }
+
+    bool fail(const QString &failure)
+    {
+        m_failure = failure;
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    SessionBus m_bus;
+    QProcess m_launcher;
+    QProcess m_reader;
+    xcb_connection_t *m_pDisplay = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_atom = XCB_ATOM_NONE;
+    QString m_failure;
+};
+
+#endif // NUMBRAVA_ATSPISESSION_H
