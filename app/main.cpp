@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 #include "messagehandler.h"
 #include "settingsfolder.h"
-#include "settingsformat.h"
 #include "singleinstance.h"
 #include "startup.h"
 #ifdef Q_OS_UNIX
@@ -21,7 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     auto app = std::make_unique<QApplication>(argc, argv);
     // A second start only brings the running game to the front.
-    auto instance = std::make_unique<SingleInstance>(settingsFolder(checkedIniFormat()));
+    auto instance = std::make_unique<SingleInstance>(settingsFolder(QSettings::IniFormat));
     if (!instance->claim())
         return 0;
     auto styleSheet = std::make_unique<QFile>();
