@@ -59,13 +59,65 @@ QByteArray sectionHeader(const QString &section)
 // A damaged date and time can read as one in a time zone the toolkit does
 // not know. That is no valid date and time, and equals the invalid one; the
 // data stream cannot write it (the toolkit's own writer crashes on it), so
-// it is written as the invalid date and time.
-QVariant writableDateTime(const QVariant &value)
+// it is written as the invalid date and time, also inside lists and maps.
+QVariant withWritableDateTimes(const QVariant &value)
 {
-    const QDateTime dateTime = value.toDateTime();
-    if (dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid())
-        return QDateTime();
-    return value;
+    switch (value.userType()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid())
+            return QDateTime();
+        return value;
+    }
+    case QMetaType::QVariantList: {
+        QVariantList items = value.toList();
+        for (QVariant &item : items)
+            item = withWritableDateTimes(item);
+        return items;
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map = value.toMap();
+        for (QVariant &item : map)
+            item = withWritableDateTimes(item);
+        return map;
+    }
+    case QMetaType::QVariantHash: {
+        QVariantHash hash = value.toHash();
+        for (QVariant &item : hash)
+            item = withWritableDateTimes(item);
+        return hash;
+    }
+    default:
+        return value;
+    }
+}
+
+QByteArray streamedIn(QDataStream::Version version, const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(version);
+    stream << value;
+    return bytes;
+}
+
+// The value's content as the data stream writes it today.
+QByteArray content(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    QMetaType::save(stream, value.userType(), value.constData());
+    return bytes;
+}
+
+// Whether the data stream of that version gives the value back as it is.
+bool carries(QDataStream::Version version, const QVariant &value)
+{
+    QDataStream stream(streamedIn(version, value));
+    stream.setVersion(version);
+    QVariant back;
+    stream >> back;
+    return back.userType() == value.userType() && content(back) == content(value);
 }
 
 // A value as text before escaping, as the toolkit's writer spells it: text
@@ -111,16 +163,18 @@ QString valueString(const QVariant &value)
         return QString::asprintf("@Point(%d %d)", point.x(), point.y());
     }
     default: {
-        // As the data stream writes it: a date and time in the stream's
-        // form of Qt 5.6, anything else in that of Qt 4.0.
-        const bool bDateTime = value.userType() == QMetaType::QDateTime;
-        QByteArray bytes;
-        {
-            QDataStream stream(&bytes, QIODevice::WriteOnly);
-            stream.setVersion(bDateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
-            stream << (bDateTime ? writableDateTime(value) : value);
-        }
-        return QLatin1String(bDateTime ? "@DateTime(" : "@Variant(") +
+        // As the data stream writes it, as the toolkit's writer does: a date
+        // and time in the stream's form of Qt 5.6 under @DateTime, anything
+        // else in that of Qt 4.0 under @Variant. The reader takes any value
+        // under either tag, so a value the older form cannot carry (a day
+        // out of its range, which it would read back as another day) goes
+        // under @DateTime.
+        const QVariant writable = withWritableDateTimes(value);
+        const bool bOldForm =
+            writable.userType() != QMetaType::QDateTime && carries(QDataStream::Qt_4_0, writable);
+        const QByteArray bytes =
+            streamedIn(bOldForm ? QDataStream::Qt_4_0 : QDataStream::Qt_5_6, writable);
+        return QLatin1String(bOldForm ? "@Variant(" : "@DateTime(") +
             QLatin1String(bytes.constData(), bytes.size()) + QLatin1Char(')');
     }
     }

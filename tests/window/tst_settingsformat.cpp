@@ -228,6 +228,12 @@ void TestSettingsFormat::readsAsTheToolkit_data()
         << QByteArray("[Notes]\nwhen=@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0%\\x81\\xe2"
                       "\\0\\0\\0\\0\\x3\\0\\0\\0\\x2\\0x)\n")
         << QStringLiteral("Notes/when") << QVariant(QDateTime());
+    // A day before the year 4713 BC, which the toolkit's writer would
+    // write in a form that reads back as a day in the year 11754508.
+    QTest::newRow("day out of the older stream form's range")
+        << QByteArray("[Notes]\nday=@DateTime(\\0\\0\\0\\xe\\0\\xff\\xff\\xff\\xff\\xff"
+                      "\\xff\\xff\\xff)\n")
+        << QStringLiteral("Notes/day") << QVariant(QDate::fromJulianDay(-1));
     QTest::newRow("[general] is the root")
         << QByteArray("[general]\nx=1\n") << QStringLiteral("x") << QVariant(QStringLiteral("1"));
     QTest::newRow("[%general] is a group")
