@@ -16,10 +16,15 @@
 QSettings::SettingsMap readSettings(const QSettings &file);
 
 // The toolkit's INI text of one map of keys ("Group/key") and values, as
-// its store writes it for the same map, with one difference: a group named
-// "general" in another spelling than "General" keeps its spelling (the
-// toolkit's writer spells all of them "General", so the group would read
-// back under another name wherever keys are case sensitive).
+// its store writes it for the same map. It differs where the toolkit's
+// writer would change what its reader reads, only ever for what a file, not
+// the program, put in the map: a group named "general" in another spelling
+// than "General" keeps its spelling (the toolkit's writer spells them all
+// "General", so the group would read back under another name wherever keys
+// are case sensitive); a typed value the older stream form cannot carry is
+// written in the newer one; and a date and time in a time zone the toolkit
+// does not know, on which its writer crashes, is written as the invalid
+// date and time it equals.
 QByteArray iniText(const QSettings::SettingsMap &map);
 
 #endif // NUMBRAVA_SETTINGSFORMAT_H
