@@ -59,10 +59,13 @@ QByteArray sectionHeader(const QString &section)
 // A damaged date and time can read as one in a time zone the toolkit does
 // not know. That is no valid date and time, and equals the invalid one; the
 // data stream cannot write it (the toolkit's own writer crashes on it), so
-// it is written as the invalid date and time, also inside lists and maps.
+// it is written as the invalid date and time, also inside lists, maps and
+// values that hold a value.
 QVariant withWritableDateTimes(const QVariant &value)
 {
     switch (value.userType()) {
+    case QMetaType::QVariant:
+        return QVariant::fromValue(withWritableDateTimes(value.value<QVariant>()));
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         if (dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid())

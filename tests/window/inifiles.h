@@ -2,12 +2,14 @@
 #define NUMBRAVA_INIFILES_H
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPair>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -85,6 +87,44 @@ inline QSettings::SettingsMap everyValue(const QSettings &settings)
     return map;
 }
 
+// A date and time in a time zone the toolkit does not know, which a damaged
+// file can hold, is no valid date and time: it means the invalid one, also
+// inside lists, maps and values that hold a value. (The data stream cannot
+// write it: the toolkit crashes.)
+inline QVariant withKnownZones(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QVariant:
+        return QVariant::fromValue(withKnownZones(value.value<QVariant>()));
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        return dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid()
+            ? QVariant(QDateTime())
+            : value;
+    }
+    case QMetaType::QVariantList: {
+        QVariantList items = value.toList();
+        for (QVariant &item : items)
+            item = withKnownZones(item);
+        return items;
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map = value.toMap();
+        for (QVariant &item : map)
+            item = withKnownZones(item);
+        return map;
+    }
+    case QMetaType::QVariantHash: {
+        QVariantHash hash = value.toHash();
+        for (QVariant &item : hash)
+            item = withKnownZones(item);
+        return hash;
+    }
+    default:
+        return value;
+    }
+}
+
 // A value's content as the data stream writes it, without the mark of a
 // null value that a stream can carry and a text cannot; empty for a type
 // this program cannot construct.
@@ -100,7 +140,10 @@ inline QByteArray streamed(const QVariant &value)
 // equal itself, as NaN, by its streamed content).
 inline bool sameValue(const QVariant &a, const QVariant &b)
 {
-    return a.userType() == b.userType() && (a == b || streamed(a) == streamed(b));
+    const QVariant knownA = withKnownZones(a);
+    const QVariant knownB = withKnownZones(b);
+    return knownA.userType() == knownB.userType() &&
+        (knownA == knownB || streamed(knownA) == streamed(knownB));
 }
 
 inline bool sameValues(const QSettings::SettingsMap &a, const QSettings::SettingsMap &b)

@@ -228,6 +228,11 @@ void TestSettingsFormat::readsAsTheToolkit_data()
         << QByteArray("[Notes]\nwhen=@DateTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0%\\x81\\xe2"
                       "\\0\\0\\0\\0\\x3\\0\\0\\0\\x2\\0x)\n")
         << QStringLiteral("Notes/when") << QVariant(QDateTime());
+    // The same, as a value held by a value.
+    QTest::newRow("date and time in an unknown zone, held by a value")
+        << QByteArray("[Notes]\nwhen=@DateTime(\\0\\0\\0\\x29\\0\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0"
+                      "%\\x81\\xe2\\0\\0\\0\\0\\x3\\0\\0\\0\\x2\\0x)\n")
+        << QStringLiteral("Notes/when") << QVariant::fromValue(QVariant(QDateTime()));
     // A day before the year 4713 BC, which the toolkit's writer would
     // write in a form that reads back as a day in the year 11754508.
     QTest::newRow("day out of the older stream form's range")
