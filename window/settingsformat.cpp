@@ -64,8 +64,11 @@ QByteArray sectionHeader(const QString &section)
 QVariant withWritableDateTimes(const QVariant &value)
 {
     switch (value.userType()) {
-    case QMetaType::QVariant:
-        return QVariant::fromValue(withWritableDateTimes(value.value<QVariant>()));
+    case QMetaType::QVariant: {
+        // QVariant::fromValue() would give the held value itself.
+        const QVariant held = withWritableDateTimes(value.value<QVariant>());
+        return QVariant(QMetaType::QVariant, &held);
+    }
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         if (dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid())

@@ -94,8 +94,11 @@ inline QSettings::SettingsMap everyValue(const QSettings &settings)
 inline QVariant withKnownZones(const QVariant &value)
 {
     switch (value.userType()) {
-    case QMetaType::QVariant:
-        return QVariant::fromValue(withKnownZones(value.value<QVariant>()));
+    case QMetaType::QVariant: {
+        // QVariant::fromValue() would give the held value itself.
+        const QVariant held = withKnownZones(value.value<QVariant>());
+        return QVariant(QMetaType::QVariant, &held);
+    }
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         return dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid()

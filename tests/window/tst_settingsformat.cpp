@@ -39,6 +39,12 @@ Entries savedGames()
     return entries;
 }
 
+// A value of the type QVariant holding the value.
+QVariant heldByAValue(const QVariant &value)
+{
+    return QVariant(QMetaType::QVariant, &value);
+}
+
 } // namespace
 
 class TestSettingsFormat : public QObject
@@ -232,7 +238,10 @@ void TestSettingsFormat::readsAsTheToolkit_data()
     QTest::newRow("date and time in an unknown zone, held by a value")
         << QByteArray("[Notes]\nwhen=@DateTime(\\0\\0\\0\\x29\\0\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0"
                       "%\\x81\\xe2\\0\\0\\0\\0\\x3\\0\\0\\0\\x2\\0x)\n")
-        << QStringLiteral("Notes/when") << QVariant::fromValue(QVariant(QDateTime()));
+        << QStringLiteral("Notes/when") << heldByAValue(QDateTime());
+    QTest::newRow("truth value held by a value")
+        << QByteArray("[Notes]\nheld=@Variant(\\0\\0\\0)\\0\\0\\0\\x1\\x1)\n")
+        << QStringLiteral("Notes/held") << heldByAValue(true);
     // A day before the year 4713 BC, which the toolkit's writer would
     // write in a form that reads back as a day in the year 11754508.
     QTest::newRow("day out of the older stream form's range")
