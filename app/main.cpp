@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 #include "messagehandler.h"
 #include "settingsfolder.h"
-#include "settingsformat.h"
 #include "singleinstance.h"
 #include "startanywaybox.h"
 #include "startup.h"
@@ -28,7 +27,7 @@ int main(int argc, char *argv[])
     auto styleSheet = std::make_unique<QFile>();
     configureApplication(*app, *styleSheet);
     // A second start only brings the running game to the front.
-    auto instance = std::make_unique<SingleInstance>(settingsFolder(checkedIniFormat()));
+    auto instance = std::make_unique<SingleInstance>(settingsFolder(QSettings::IniFormat));
     switch (instance->claim()) {
     case SingleInstance::Claim::Play:
         break;

@@ -5,7 +5,6 @@
 #include "qxtglobalshortcut.h"
 #include "scorebar.h"
 #include "screenfit.h"
-#include "settingsformat.h"
 #include "windowicon.h"
 
 #include <QApplication>
@@ -19,7 +18,7 @@
 
 MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
-    , m_settings(checkedIniFormat(), QSettings::UserScope, QStringLiteral("NumbravaApp"),
+    , m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("NumbravaApp"),
                  QStringLiteral("NumbravaApp"))
     , m_store(m_settings, this)
 {

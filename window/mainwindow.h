@@ -67,7 +67,9 @@ private:
     ScoreBar *scoreBar() const;
     QLabel *helpLabel() const;
 
-    QSettings m_settings; // the file, read once at start
+    // The file, read once at start by the toolkit's INI store and never written
+    // through it: saves go through the store's writer.
+    const QSettings m_settings;
     SettingsStore m_store; // what is saved, and the writer that saves it
     int m_nGameSize = 4;
     QWidget *m_pCentral = nullptr;

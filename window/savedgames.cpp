@@ -5,7 +5,6 @@
 #include "messagebox.h"
 #include "scorebar.h"
 #include "screenfit.h"
-#include "settingsformat.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -1,8 +1,15 @@
 #include "settingsformat.h"
 
-#include <QFileDevice>
+#include <QByteArrayList>
+#include <QDataStream>
+#include <QDateTime>
+#include <QList>
 #include <QMap>
-#include <QStringList>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTimeZone>
 
 namespace {
 
@@ -12,17 +19,9 @@ const char *const eol = "\r\n";
 const char *const eol = "\n";
 #endif
 
-const QString rootSection = QStringLiteral("General");
-
-bool isHexDigit(ushort u)
+bool isHexDigit(uint u)
 {
     return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-}
-
-QByteArray hex(ushort u, int nDigits, bool bUpper)
-{
-    QByteArray digits = QByteArray::number(u, 16).rightJustified(nDigits, '0');
-    return bUpper ? digits.toUpper() : digits;
 }
 
 // Keys keep letters, digits, '_', '-' and '.'; a '/' of a nested key
@@ -38,159 +37,244 @@ QByteArray escapedKey(const QString &key)
                  u == '_' || u == '-' || u == '.')
             out += char(u);
         else if (u <= 0xff)
-            out += '%' + hex(u, 2, true);
+            out += '%' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
         else
-            out += "%U" + hex(u, 4, true);
+            out += "%U" + QByteArray::number(u, 16).toUpper().rightJustified(4, '0');
     }
     return out;
 }
 
-// The hex number of exactly nDigits digits at text[nAt], or -1.
-int hexAt(const QByteArray &text, int nAt, int nDigits)
-{
-    if (nAt + nDigits > text.size())
-        return -1;
-    for (int i = nAt; i < nAt + nDigits; ++i) {
-        if (!isHexDigit(ushort(text.at(i))))
-            return -1;
-    }
-    return text.mid(nAt, nDigits).toInt(nullptr, 16);
-}
-
-QString unescapedKey(const QByteArray &text)
-{
-    QString out;
-    for (int i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        const bool bWide = c == '%' && text.mid(i + 1, 1) == "U" && hexAt(text, i + 2, 4) >= 0;
-        if (c == '\\') {
-            out += QLatin1Char('/');
-        } else if (bWide) {
-            out += QChar(ushort(hexAt(text, i + 2, 4)));
-            i += 5;
-        } else if (c == '%' && hexAt(text, i + 1, 2) >= 0) {
-            out += QChar(ushort(hexAt(text, i + 1, 2)));
-            i += 2;
-        } else {
-            out += QLatin1Char(c);
-        }
-    }
-    return out;
-}
-
+// The root's keys stand under [General]. A group of that name, in any
+// spelling, is marked with '%' so that it does not read back as the root.
 QByteArray sectionHeader(const QString &section)
 {
     if (section.isEmpty())
-        return rootSection.toLatin1();
-    // A real group named "General" must not read back as the root.
-    if (section == rootSection)
-        return '%' + rootSection.toLatin1();
-    return escapedKey(section);
+        return "[General]";
+    const QByteArray name = escapedKey(section);
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return "[%" + name + ']';
+    return '[' + name + ']';
 }
 
-QString sectionName(const QByteArray &header)
+// A damaged date and time can read as one in a time zone the toolkit does
+// not know. That is no valid date and time, and equals the invalid one; the
+// data stream cannot write it (the toolkit's own writer crashes on it), so
+// it is written as the invalid date and time, also inside lists, maps and
+// values that hold a value.
+QVariant withWritableDateTimes(const QVariant &value)
 {
-    if (QString::fromLatin1(header).compare(rootSection, Qt::CaseInsensitive) == 0)
-        return QString();
-    if (header == '%' + rootSection.toLatin1())
-        return rootSection;
-    return unescapedKey(header);
+    switch (value.userType()) {
+    case QMetaType::QVariant: {
+        // QVariant::fromValue() would give the held value itself.
+        const QVariant held = withWritableDateTimes(value.value<QVariant>());
+        return QVariant(QMetaType::QVariant, &held);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid())
+            return QDateTime();
+        return value;
+    }
+    case QMetaType::QVariantList: {
+        QVariantList items = value.toList();
+        for (QVariant &item : items)
+            item = withWritableDateTimes(item);
+        return items;
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map = value.toMap();
+        for (QVariant &item : map)
+            item = withWritableDateTimes(item);
+        return map;
+    }
+    case QMetaType::QVariantHash: {
+        QVariantHash hash = value.toHash();
+        for (QVariant &item : hash)
+            item = withWritableDateTimes(item);
+        return hash;
+    }
+    default:
+        return value;
+    }
 }
 
-// Text is quoted when its ends are spaces or it holds a separator the
-// reader would split at; what is not printable ASCII is escaped.
-QByteArray escapedString(const QString &value)
+QByteArray streamedIn(QDataStream::Version version, const QVariant &value)
 {
-    const QString text = value.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + value : value;
-    const bool bQuote = !text.isEmpty() &&
-        (text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ')) ||
-         text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';')) ||
-         text.contains(QLatin1Char('=')));
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(version);
+    stream << value;
+    return bytes;
+}
+
+// The value's content as the data stream writes it today.
+QByteArray content(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    QMetaType::save(stream, value.userType(), value.constData());
+    return bytes;
+}
+
+// Whether the data stream of that version gives the value back as it is.
+bool carries(QDataStream::Version version, const QVariant &value)
+{
+    QDataStream stream(streamedIn(version, value));
+    stream.setVersion(version);
+    QVariant back;
+    stream >> back;
+    return back.userType() == value.userType() && content(back) == content(value);
+}
+
+// A value as text before escaping, as the toolkit's writer spells it: text
+// and numbers as they are, but text holding U+0000 as @String(...) and text
+// starting with '@' with another '@' before it; other types in a tagged
+// form the reader turns back into that type.
+QString valueString(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return QStringLiteral("@ByteArray(") + QLatin1String(bytes.constData(), bytes.size()) +
+            QLatin1Char(')');
+    }
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::QKeySequence: {
+        const QString text = value.toString();
+        if (text.contains(QChar::Null))
+            return QStringLiteral("@String(") + text + QLatin1Char(')');
+        if (text.startsWith(QLatin1Char('@')))
+            return QLatin1Char('@') + text;
+        return text;
+    }
+    case QMetaType::QRect: {
+        const QRect rect = value.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", rect.x(), rect.y(), rect.width(),
+                                 rect.height());
+    }
+    case QMetaType::QSize: {
+        const QSize size = value.toSize();
+        return QString::asprintf("@Size(%d %d)", size.width(), size.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint point = value.toPoint();
+        return QString::asprintf("@Point(%d %d)", point.x(), point.y());
+    }
+    default: {
+        // As the data stream writes it, as the toolkit's writer does: a date
+        // and time in the stream's form of Qt 5.6 under @DateTime, anything
+        // else in that of Qt 4.0 under @Variant. The reader takes any value
+        // under either tag, so a value the older form cannot carry (a day
+        // out of its range, which it would read back as another day) goes
+        // under @DateTime.
+        const QVariant writable = withWritableDateTimes(value);
+        const bool bOldForm =
+            writable.userType() != QMetaType::QDateTime && carries(QDataStream::Qt_4_0, writable);
+        const QByteArray bytes =
+            streamedIn(bOldForm ? QDataStream::Qt_4_0 : QDataStream::Qt_5_6, writable);
+        return QLatin1String(bOldForm ? "@Variant(" : "@DateTime(") +
+            QLatin1String(bytes.constData(), bytes.size()) + QLatin1Char(')');
+    }
+    }
+}
+
+// What is not printable ASCII is escaped; a hex digit right after a number
+// escape is escaped too, as it would read as part of that number. Text is
+// quoted when it holds a separator or its ends are spaces.
+QByteArray escapedString(const QString &text)
+{
     QByteArray out;
-    if (bQuote)
-        out += '"';
-    bool bAfterHexEscape = false;
+    bool bQuote = false;
+    bool bAfterNumber = false;
     for (const QChar c : text) {
-        const ushort u = c.unicode();
-        const char *escape = nullptr;
+        const uint u = c.unicode();
+        if (u == ';' || u == ',' || u == '=')
+            bQuote = true;
+        if (bAfterNumber && isHexDigit(u)) {
+            out += "\\x" + QByteArray::number(u, 16);
+            continue;
+        }
+        bAfterNumber = false;
         switch (u) {
-        case '"':
-            escape = "\\\"";
-            break;
-        case '\\':
-            escape = "\\\\";
+        case 0:
+            out += "\\0";
+            bAfterNumber = true;
             break;
         case '\a':
-            escape = "\\a";
+            out += "\\a";
             break;
         case '\b':
-            escape = "\\b";
+            out += "\\b";
             break;
         case '\f':
-            escape = "\\f";
+            out += "\\f";
             break;
         case '\n':
-            escape = "\\n";
+            out += "\\n";
             break;
         case '\r':
-            escape = "\\r";
+            out += "\\r";
             break;
         case '\t':
-            escape = "\\t";
+            out += "\\t";
             break;
         case '\v':
-            escape = "\\v";
+            out += "\\v";
+            break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += char(u);
             break;
         default:
+            if (u <= 0x1f || u >= 0x7f) {
+                out += "\\x" + QByteArray::number(u, 16);
+                bAfterNumber = true;
+            } else {
+                out += char(u);
+            }
             break;
         }
-        if (escape) {
-            out += escape;
-            bAfterHexEscape = false;
-        } else if (u < 0x20 || u >= 0x7f || (bAfterHexEscape && isHexDigit(u))) {
-            // A hex digit right after a hex escape would read as part of it.
-            out += "\\x" + hex(u, 1, false);
-            bAfterHexEscape = true;
-        } else {
-            out += char(u);
-            bAfterHexEscape = false;
-        }
     }
-    if (bQuote)
-        out += '"';
+    if (bQuote || out.startsWith(' ') || out.endsWith(' '))
+        return '"' + out + '"';
     return out;
 }
 
+// A list of texts, or of values other than one, is written item by item;
+// an empty one as no value at all.
 QByteArray valueText(const QVariant &value)
 {
-    if (value.userType() == qMetaTypeId<IniRawValue>())
-        return value.value<IniRawValue>().text.toLatin1();
-    if (!value.isValid())
+    const bool bList = value.userType() == QMetaType::QStringList ||
+        (value.userType() == QMetaType::QVariantList && value.toList().size() != 1);
+    if (!bList)
+        return escapedString(valueString(value));
+    const QVariantList items = value.toList();
+    if (items.isEmpty())
         return "@Invalid()";
-    if (value.userType() == QMetaType::QStringList) {
-        const QStringList list = value.toStringList();
-        if (list.isEmpty())
-            return "@Invalid()";
-        QByteArrayList parts;
-        for (const QString &item : list)
-            parts << escapedString(item);
-        return parts.join(", ");
-    }
-    return escapedString(value.toString());
-}
-
-// Plain printable text without quotes, escapes, separators or a type tag
-// reads as it stands; anything else is kept raw.
-QVariant parsedValue(const QByteArray &text)
-{
-    bool bPlain = !text.startsWith('@');
-    for (const char c : text)
-        bPlain = bPlain && c >= 0x20 && c <= 0x7e && c != '"' && c != '\\' && c != ',' && c != ';';
-    const QString value = QString::fromLatin1(text);
-    return bPlain ? QVariant(value) : QVariant::fromValue(IniRawValue{value});
+    QByteArrayList parts;
+    for (const QVariant &item : items)
+        parts << escapedString(valueString(item));
+    return parts.join(", ");
 }
 
 } // namespace
+
+QSettings::SettingsMap readSettings(const QSettings &file)
+{
+    QSettings::SettingsMap map;
+    for (const QString &key : file.allKeys())
+        map.insert(key, file.value(key));
+    return map;
+}
 
 QByteArray iniText(const QSettings::SettingsMap &map)
 {
@@ -206,59 +290,9 @@ QByteArray iniText(const QSettings::SettingsMap &map)
     for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
         if (section != sections.cbegin())
             text += eol;
-        text += '[' + sectionHeader(section.key()) + ']' + eol;
+        text += sectionHeader(section.key()) + eol;
         for (const auto &entry : section.value())
             text += escapedKey(entry.first) + '=' + valueText(entry.second) + eol;
     }
     return text;
-}
-
-QSettings::SettingsMap parseIniText(const QByteArray &text)
-{
-    QSettings::SettingsMap map;
-    QString section;
-    for (const QByteArray &rawLine : text.split('\n')) {
-        const QByteArray line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[')) {
-            const int nEnd = line.indexOf(']');
-            section = sectionName(line.mid(1, nEnd < 0 ? -1 : nEnd - 1));
-            continue;
-        }
-        const int nEquals = line.indexOf('=');
-        if (nEquals <= 0)
-            continue;
-        const QString key = unescapedKey(line.left(nEquals).trimmed());
-        map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key,
-                   parsedValue(line.mid(nEquals + 1).trimmed()));
-    }
-    return map;
-}
-
-bool readIniFile(QIODevice &device, QSettings::SettingsMap &map)
-{
-    map = parseIniText(device.readAll());
-    return true;
-}
-
-bool writeIniFile(QIODevice &device, const QSettings::SettingsMap &map)
-{
-    const QByteArray text = iniText(map);
-    if (device.write(text) != text.size())
-        return false;
-    // The last bytes leave the buffer only here; on a full disk this is where
-    // the write fails.
-    auto *pFile = qobject_cast<QFileDevice *>(&device);
-    return !pFile || pFile->flush();
-}
-
-QSettings::Format checkedIniFormat()
-{
-    // Case-sensitive on every platform: the toolkit hands a case-insensitive
-    // format's write function its keys in lower case, so on Windows the file
-    // would lose the groups' and keys' own spelling.
-    static const QSettings::Format format = QSettings::registerFormat(
-        QStringLiteral("ini"), readIniFile, writeIniFile, Qt::CaseSensitive);
-    return format;
 }

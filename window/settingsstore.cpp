@@ -4,10 +4,9 @@
 
 SettingsStore::SettingsStore(const QSettings &file, QObject *parent)
     : QObject(parent)
+    , m_values(readSettings(file))
     , m_writer(file.fileName())
 {
-    for (const QString &key : file.allKeys())
-        m_values.insert(key, file.value(key));
     connect(&m_writer, SIGNAL(written(int, bool)), this, SIGNAL(saved(int, bool)));
 }
 

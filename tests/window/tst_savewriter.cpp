@@ -1,7 +1,6 @@
 #include "heldsync.h"
 #include "paintcounter.h"
 #include "savewriter.h"
-#include "settingsformat.h"
 #include "settingsstore.h"
 #include "windowfixture.h"
 
@@ -118,7 +117,7 @@ void TestSaveWriter::sameFileAsTheToolkitStoreWrites()
     const QString path = dir.filePath(QStringLiteral("store/NumbravaApp.ini"));
     const QString reference = dir.filePath(QStringLiteral("reference/NumbravaApp.ini"));
     {
-        QSettings file(path, checkedIniFormat());
+        QSettings file(path, QSettings::IniFormat);
         file.setValue(QStringLiteral("MainWindow/pAction4x4Checked"), true);
         file.setValue(QStringLiteral("MainWindow/pActionThemeGirls"), false);
         file.setValue(QStringLiteral("GameAlgorithm/GameAlgorithm8x8"), QStringLiteral("8 2 0 4"));
@@ -135,7 +134,7 @@ void TestSaveWriter::sameFileAsTheToolkitStoreWrites()
         {QStringLiteral("GameAlgorithm/GameAlgorithm16x16score"), 8},
     };
     {
-        const QSettings file(path, checkedIniFormat());
+        const QSettings file(path, QSettings::IniFormat);
         SettingsStore store(file);
         QCOMPARE(store.value(QStringLiteral("GameAlgorithm/GameAlgorithm8x8score")).toInt(), 120);
         for (const auto &change : changes)
@@ -144,7 +143,7 @@ void TestSaveWriter::sameFileAsTheToolkitStoreWrites()
         store.waitUntilWritten();
     }
     {
-        QSettings toolkit(reference, checkedIniFormat());
+        QSettings toolkit(reference, QSettings::IniFormat);
         for (const auto &change : changes)
             toolkit.setValue(change.first, change.second);
     }
