@@ -56,6 +56,16 @@ QByteArray sectionHeader(const QString &section)
     return '[' + name + ']';
 }
 
+QVariant withWritableDateTimes(const QVariant &value);
+
+template<typename Values>
+Values withWritableDateTimesIn(Values values)
+{
+    for (QVariant &item : values)
+        item = withWritableDateTimes(item);
+    return values;
+}
+
 // A damaged date and time can read as one in a time zone the toolkit does
 // not know. That is no valid date and time, and equals the invalid one; the
 // data stream cannot write it (the toolkit's own writer crashes on it), so
@@ -75,24 +85,12 @@ QVariant withWritableDateTimes(const QVariant &value)
             return QDateTime();
         return value;
     }
-    case QMetaType::QVariantList: {
-        QVariantList items = value.toList();
-        for (QVariant &item : items)
-            item = withWritableDateTimes(item);
-        return items;
-    }
-    case QMetaType::QVariantMap: {
-        QVariantMap map = value.toMap();
-        for (QVariant &item : map)
-            item = withWritableDateTimes(item);
-        return map;
-    }
-    case QMetaType::QVariantHash: {
-        QVariantHash hash = value.toHash();
-        for (QVariant &item : hash)
-            item = withWritableDateTimes(item);
-        return hash;
-    }
+    case QMetaType::QVariantList:
+        return withWritableDateTimesIn(value.toList());
+    case QMetaType::QVariantMap:
+        return withWritableDateTimesIn(value.toMap());
+    case QMetaType::QVariantHash:
+        return withWritableDateTimesIn(value.toHash());
     default:
         return value;
     }

@@ -1,5 +1,6 @@
 #include "boardfixture.h"
 #include "constanttexts.h"
+#include "settingsfolder.h"
 #include "windowfixture.h"
 
 #include <QDir>
@@ -91,6 +92,8 @@ private slots:
     void bestTileFollowsBoard();
     void editedNumbersNeverOverflow();
     void noCheckedSizePlaysSizeThirtyTwo();
+    void editedFileReadsAsTheToolkitReadsIt_data();
+    void editedFileReadsAsTheToolkitReadsIt();
     void themeSwitchSavesEverything();
     void unreadableGameRecoversWithNewGame();
     void unwritableGameReportsAndStillSavesCheckMarks();
@@ -294,6 +297,73 @@ void TestSavedGames::noCheckedSizePlaysSizeThirtyTwo()
     QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm32x32")).toString(),
              fieldOf(window)->game()->toText());
     QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm32x32best")).toInt(), 90);
+}
+
+// Files a person edited or another tool touched, started as the program
+// starts: the folder looked up first, then the window. The window shows what
+// Qt's own INI reader reads, and its save keeps a key it does not know.
+void TestSavedGames::editedFileReadsAsTheToolkitReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("nSize");
+    QTest::addColumn<QString>("score");
+
+    const QByteArray board = boardText(4, {2, 4}).toLatin1();
+    const QByteArray sizes = "pAction4x4Checked=false\npAction8x8Checked=true\n";
+    QTest::newRow("byte-order mark") << "\xef\xbb\xbf[MainWindow]\n" + sizes << 8 << "0";
+    QTest::newRow("CR line ends") << QByteArray("[MainWindow]\r" + sizes).replace('\n', '\r') << 8
+                                  << "0";
+    QTest::newRow("spaces and a tab inside the brackets")
+        << "[ MainWindow\t]\n" + sizes << 8 << "0";
+    // "false" followed by a vertical tab is not "false": the 4x4 mark stays.
+    QTest::newRow("vertical tab after false")
+        << QByteArray("[MainWindow]\npAction4x4Checked=false\v\npAction8x8Checked=true\n") << 4
+        << "0";
+    for (const char *score : {"120 ; note", "120;", "\"120\"", "@String(120)"})
+        QTest::newRow(score) << "[GameAlgorithm]\nGameAlgorithm4x4=" + board +
+                "\nGameAlgorithm4x4score=" + score +
+                '\n' << 4 << "120";
+    QTest::newRow("board over two lines") << "[GameAlgorithm]\nGameAlgorithm4x4=" + board.left(10) +
+            "\\\n" + board.mid(10) + "\nGameAlgorithm4x4score=120\n"
+                                          << 4 << "120";
+    QTest::newRow("unterminated quote swallows the score")
+        << "[GameAlgorithm]\nGameAlgorithm4x4=" + board +
+            "\nGameAlgorithm4x4best=\"5\nGameAlgorithm4x4score=120\n"
+        << 4 << "0";
+}
+
+void TestSavedGames::editedFileReadsAsTheToolkitReadsIt()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, nSize);
+    QFETCH(QString, score);
+    SettingsSandbox sandbox;
+    QVERIFY(QDir().mkpath(sandbox.folder()));
+    QFile ini(sandbox.iniPath());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    const QByteArray foreignGroup =
+        file.contains('\r') ? "\r[Notes]\rname=caf\xc3\xa9\r" : "\n[Notes]\nname=caf\xc3\xa9\n";
+    ini.write(file + foreignGroup);
+    ini.close();
+
+    // Qt's own reading of the file, from a copy no store of the program sees.
+    const QString copy = sandbox.folder() + QStringLiteral("/edited.copy");
+    QVERIFY(QFile::copy(sandbox.iniPath(), copy));
+    const QVariant name = QSettings(copy, QSettings::IniFormat).value(QStringLiteral("Notes/name"));
+
+    QCOMPARE(settingsFolder(QSettings::IniFormat), sandbox.folder());
+    MainWindow window;
+    QCOMPARE(fieldOf(window)->game()->size(), nSize);
+    QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), score);
+    if (file.contains("GameAlgorithm4x4="))
+        QCOMPARE(fieldOf(window)->game()->toText(), boardText(4, {2, 4}));
+    window.close();
+
+    auto store = sandbox.onDisk();
+    QCOMPARE(store->value(QStringLiteral("Notes/name")), name);
+    QCOMPARE(
+        store->value(QStringLiteral("GameAlgorithm/GameAlgorithm%1x%1score").arg(nSize)).toString(),
+        score);
 }
 
 void TestSavedGames::themeSwitchSavesEverything()
