@@ -269,8 +269,12 @@ QByteArray valueText(const QVariant &value)
 QSettings::SettingsMap readSettings(const QSettings &file)
 {
     QSettings::SettingsMap map;
-    for (const QString &key : file.allKeys())
-        map.insert(key, file.value(key));
+    for (const QString &key : file.allKeys()) {
+        // A damaged file can hold the empty key ("=x" at its root). The store
+        // will not look it up by that name, but "/" names it too; read as
+        // nothing, it would be saved as nothing.
+        map.insert(key, file.value(key.isEmpty() ? QStringLiteral("/") : key));
+    }
     return map;
 }
 

@@ -78,12 +78,13 @@ private:
     int m_nFiles = 0;
 };
 
-// Every key of a store with the value the store gives for it.
+// Every key of a store with the value the store holds for it; the empty
+// key, which the store will not look up by that name, as "/".
 inline QSettings::SettingsMap everyValue(const QSettings &settings)
 {
     QSettings::SettingsMap map;
     for (const QString &key : settings.allKeys())
-        map.insert(key, settings.value(key));
+        map.insert(key, settings.value(key.isEmpty() ? QStringLiteral("/") : key));
     return map;
 }
 
@@ -216,7 +217,8 @@ inline bool sameMeaning(const QVariant &a, const QVariant &b)
 }
 
 // The first key, of either store, for which the two stores give values of
-// different meaning; a key a store lacks gives what the store answers for it.
+// different meaning; a key a store lacks gives what the store answers for it,
+// and the empty key is looked up as "/".
 // Empty when there is none.
 inline QString keyOfOtherMeaning(const QSettings &a, const QSettings &b)
 {
@@ -225,7 +227,8 @@ inline QString keyOfOtherMeaning(const QSettings &a, const QSettings &b)
     QSet<QString> keys(keysA.cbegin(), keysA.cend());
     keys.unite(QSet<QString>(keysB.cbegin(), keysB.cend()));
     for (const QString &key : keys) {
-        if (!sameMeaning(a.value(key), b.value(key)))
+        const QString name = key.isEmpty() ? QStringLiteral("/") : key;
+        if (!sameMeaning(a.value(name), b.value(name)))
             return key.isEmpty() ? QStringLiteral("(the empty key)") : key;
     }
     return QString();

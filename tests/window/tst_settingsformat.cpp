@@ -248,6 +248,9 @@ void TestSettingsFormat::readsAsTheToolkit_data()
         << QByteArray("[Notes]\nday=@DateTime(\\0\\0\\0\\xe\\0\\xff\\xff\\xff\\xff\\xff"
                       "\\xff\\xff\\xff)\n")
         << QStringLiteral("Notes/day") << QVariant(QDate::fromJulianDay(-1));
+    // The store refuses to look up the empty key, but "/" and "//" name it.
+    QTest::newRow("empty key at the root")
+        << QByteArray("=x\n//=\n") << QStringLiteral("//") << QVariant(QStringLiteral("x"));
     QTest::newRow("[general] is the root")
         << QByteArray("[general]\nx=1\n") << QStringLiteral("x") << QVariant(QStringLiteral("1"));
     QTest::newRow("[%general] is a group")
