@@ -1,4 +1,5 @@
 #include "boardfixture.h"
+#include "boardsizes.h"
 
 #include <QtTest>
 
@@ -18,26 +19,23 @@ private slots:
 
 void TestBoardText::roundTrip_data()
 {
-    QTest::addColumn<int>("size");
-    QTest::newRow("4x4") << 4;
-    QTest::newRow("8x8") << 8;
-    QTest::newRow("16x16") << 16;
+    addBoardSizeRows();
 }
 
 void TestBoardText::roundTrip()
 {
-    QFETCH(int, size);
-    GameAlgorithm played(size, 5);
+    QFETCH(int, nSize);
+    GameAlgorithm played(nSize, 5);
     for (int i = 0; i < 30; ++i)
         played.step(i % 2 == 0 ? Direction::Left : Direction::Down);
     const QString text = played.toText();
 
     const QStringList parts = text.split(QLatin1Char(' '));
-    QCOMPARE(parts.size(), size * size + 1);
-    QCOMPARE(parts.first(), QString::number(size));
+    QCOMPARE(parts.size(), nSize * nSize + 1);
+    QCOMPARE(parts.first(), QString::number(nSize));
     QVERIFY(!text.startsWith(QLatin1Char(' ')) && !text.endsWith(QLatin1Char(' ')));
 
-    GameAlgorithm loaded(size, 6);
+    GameAlgorithm loaded(nSize, 6);
     loaded.setScore(77);
     loaded.fromText(text);
     QCOMPARE(valuesOf(loaded), valuesOf(played));

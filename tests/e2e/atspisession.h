@@ -1,6 +1,7 @@
 #ifndef NUMBRAVA_ATSPISESSION_H
 #define NUMBRAVA_ATSPISESSION_H
 
+#include "endprocess.h"
 #include "sessionbus.h"
 
 #include <QDeadlineTimer>
@@ -29,8 +30,8 @@ public:
         // accessibility bus and its registry along.
         m_reader.closeWriteChannel();
         if (!m_reader.waitForFinished(5000))
-            end(m_reader);
-        end(m_launcher);
+            endProcess(m_reader);
+        endProcess(m_launcher);
         if (m_pDisplay)
             xcb_disconnect(m_pDisplay);
     }
@@ -126,16 +127,6 @@ public:
     QJsonArray events() { return ask({{"order", "events"}}).toArray(); }
 
 private:
-    static void end(QProcess &process)
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-        process.waitForFinished(5000);
-    }
-
     xcb_atom_t internAtom(const char *name) const
     {
         const xcb_intern_atom_cookie_t cookie =

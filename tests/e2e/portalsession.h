@@ -1,6 +1,7 @@
 #ifndef NUMBRAVA_PORTALSESSION_H
 #define NUMBRAVA_PORTALSESSION_H
 
+#include "endprocess.h"
 #include "sessionbus.h"
 
 #include <QDBusConnection>
@@ -30,14 +31,8 @@ public:
     ~PortalSession()
     {
         QDBusConnection::disconnectFromBus(m_connection.name());
-        for (QProcess *pProcess : {&m_frontEnd, &m_backEnd}) {
-            if (pProcess->state() != QProcess::NotRunning) {
-                pProcess->terminate();
-                if (!pProcess->waitForFinished(5000))
-                    pProcess->kill();
-                pProcess->waitForFinished(5000);
-            }
-        }
+        endProcess(m_frontEnd);
+        endProcess(m_backEnd);
     }
 
     // Starts the bus, and with WithPortal the back end and the front end;

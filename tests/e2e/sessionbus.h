@@ -1,6 +1,8 @@
 #ifndef NUMBRAVA_SESSIONBUS_H
 #define NUMBRAVA_SESSIONBUS_H
 
+#include "endprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,15 +15,7 @@
 class SessionBus
 {
 public:
-    ~SessionBus()
-    {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(5000))
-                m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
+    ~SessionBus() { endProcess(m_daemon); }
 
     // Starts the daemon with its configuration and socket in folder; false
     // when it did not come up.

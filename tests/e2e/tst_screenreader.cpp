@@ -1,4 +1,5 @@
 #include "atspisession.h"
+#include "boardsizes.h"
 #include "x11session.h"
 #include "xdotool.h"
 
@@ -179,10 +180,7 @@ private slots:
 
 void TestScreenReader::boardIsATableOfTheSavedGame_data()
 {
-    QTest::addColumn<int>("nSize");
-    QTest::newRow("4x4") << 4;
-    QTest::newRow("8x8") << 8;
-    QTest::newRow("16x16") << 16;
+    addBoardSizeRows();
 }
 
 void TestScreenReader::boardIsATableOfTheSavedGame()

@@ -1,6 +1,8 @@
 #ifndef NUMBRAVA_WESTONSESSION_H
 #define NUMBRAVA_WESTONSESSION_H
 
+#include "endprocess.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSize>
@@ -12,15 +14,7 @@
 class WestonSession
 {
 public:
-    ~WestonSession()
-    {
-        if (m_weston.state() != QProcess::NotRunning) {
-            m_weston.terminate();
-            if (!m_weston.waitForFinished(10000))
-                m_weston.kill();
-            m_weston.waitForFinished(5000);
-        }
-    }
+    ~WestonSession() { endProcess(m_weston, 10000); }
 
     // True once its socket is there.
     bool start(const QSize &screen)

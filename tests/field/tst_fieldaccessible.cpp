@@ -1,4 +1,5 @@
 #include "accessibilityrecorder.h"
+#include "boardsizes.h"
 #include "fieldaccessible.h"
 #include "fieldfixture.h"
 #include "stepsummary.h"
@@ -75,10 +76,7 @@ void TestFieldAccessible::initTestCase()
 
 void TestFieldAccessible::tableOfEachSize_data()
 {
-    QTest::addColumn<int>("nSize");
-    QTest::newRow("4x4") << 4;
-    QTest::newRow("8x8") << 8;
-    QTest::newRow("16x16") << 16;
+    addBoardSizeRows();
 }
 
 void TestFieldAccessible::tableOfEachSize()

@@ -1,3 +1,4 @@
+#include "boardsizes.h"
 #include "fieldfixture.h"
 #include "outcome.h"
 
@@ -18,10 +19,7 @@ private slots:
 
 void TestFieldMemory::boundedAfterLongPlay_data()
 {
-    QTest::addColumn<int>("nSize");
-    QTest::newRow("4x4") << 4;
-    QTest::newRow("8x8") << 8;
-    QTest::newRow("16x16") << 16;
+    addBoardSizeRows();
 }
 
 // A thousand steps with seeded new tiles on a field as large as a maximised
