@@ -1,4 +1,5 @@
 #include "atspisession.h"
+#include "boardfixture.h"
 #include "boardsizes.h"
 #include "x11session.h"
 #include "xdotool.h"
@@ -23,14 +24,6 @@ QString cellName(int nValue)
 QString number(int nValue)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(nValue);
-}
-
-QString boardText(int nSize, const std::vector<int> &values)
-{
-    QStringList parts{QString::number(nSize)};
-    for (int nValue : values)
-        parts << QString::number(nValue);
-    return parts.join(QLatin1Char(' '));
 }
 
 std::vector<int> boardValues(const QString &text)
