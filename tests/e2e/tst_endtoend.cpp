@@ -37,6 +37,22 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Presses a menu key until the saved file shows its choice under checkKey. On
+// a loaded machine a game once let a menu key soon after its start pass
+// without a save, for reasons not found, so the key goes again when no save
+// comes; a key that never works still fails, with the file in the message.
+bool pressUntilChecked(const GameProcess &game, const QString &key, const QString &checkKey)
+{
+    for (int nTry = 0; nTry < 4; ++nTry) {
+        if (!xdotoolKey(key))
+            return false;
+        if (QTest::qWaitFor([&] { return game.store()->value(checkKey).toBool(); }, 5000))
+            return true;
+        qWarning("%s: no save shows %s yet", qPrintable(key), qPrintable(checkKey));
+    }
+    return false;
+}
+
 // There is no window manager, so no _NET_ACTIVE_WINDOW: the window with the
 // keyboard focus is the active one.
 QString focusedWindow()
@@ -100,10 +116,13 @@ void TestEndToEnd::sizeSwitchIsRememberedAcrossRestarts()
     QString window = game.start();
     QVERIFY(!window.isEmpty());
     GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    GameProcess::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"),
-                          QStringLiteral("8"), QStringLiteral("Down"), QStringLiteral("c")});
-    QTRY_VERIFY_WITH_TIMEOUT(
-        game.store()->value(QStringLiteral("MainWindow/pActionThemeClassic")).toBool(), 20000);
+    QVERIFY2(pressUntilChecked(game, QStringLiteral("8"),
+                               QStringLiteral("MainWindow/pAction8x8Checked")),
+             fileBytes(game.iniPath()).constData());
+    QVERIFY(xdotoolKey(QStringLiteral("Down")));
+    QVERIFY2(pressUntilChecked(game, QStringLiteral("c"),
+                               QStringLiteral("MainWindow/pActionThemeClassic")),
+             fileBytes(game.iniPath()).constData());
     GameProcess::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY(game.waitForExit());
     QCOMPARE(game.process().exitCode(), 0);
