@@ -43,14 +43,12 @@ QByteArray fileBytes(const QString &path)
 // comes; a key that never works still fails, with the file in the message.
 bool pressUntilChecked(const GameProcess &game, const QString &key, const QString &checkKey)
 {
-    for (int nTry = 0; nTry < 4; ++nTry) {
-        if (!xdotoolKey(key))
-            return false;
-        if (QTest::qWaitFor([&] { return game.store()->value(checkKey).toBool(); }, 5000))
-            return true;
-        qWarning("%s: no save shows %s yet", qPrintable(key), qPrintable(checkKey));
-    }
-    return false;
+    const int nPresses =
+        pressUntilSaved({key}, 4, [&] { return game.store()->value(checkKey).toBool(); });
+    if (nPresses > 1)
+        qWarning("%s was pressed %d times before a save showed %s", qPrintable(key), nPresses,
+                 qPrintable(checkKey));
+    return nPresses > 0;
 }
 
 // There is no window manager, so no _NET_ACTIVE_WINDOW: the window with the

@@ -148,20 +148,33 @@ inline QString savedBoard(const GameProcess &game)
     return game.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString();
 }
 
+// Presses the keys in turn, up to nRounds times round, until saved() holds,
+// waiting up to 5 s for it after each press. Returns the presses it took, or
+// 0 when it never held or xdotool failed.
+template<typename Saved>
+int pressUntilSaved(const QStringList &keys, int nRounds, Saved saved)
+{
+    int nPresses = 0;
+    for (int nRound = 0; nRound < nRounds; ++nRound) {
+        for (const QString &key : keys) {
+            ++nPresses;
+            if (!xdotoolKey(key))
+                return 0;
+            if (QTest::qWaitFor(saved, 5000))
+                return nPresses;
+        }
+    }
+    return 0;
+}
+
 // A key that moves nothing saves nothing, so this goes round the arrows until
 // a step is saved: some arrow always moves a board with a free cell.
 inline bool stepUntilSaved(const GameProcess &game)
 {
     const QString before = savedBoard(game);
-    for (int nRound = 0; nRound < 6; ++nRound) {
-        for (const char *key : {"Left", "Up", "Right", "Down"}) {
-            if (!xdotoolKey(QLatin1String(key)))
-                return false;
-            if (QTest::qWaitFor([&] { return savedBoard(game) != before; }, 5000))
-                return true;
-        }
-    }
-    return false;
+    return pressUntilSaved({QStringLiteral("Left"), QStringLiteral("Up"), QStringLiteral("Right"),
+                            QStringLiteral("Down")},
+                           6, [&] { return savedBoard(game) != before; }) > 0;
 }
 
 #endif // NUMBRAVA_X11SESSION_H
