@@ -1,5 +1,6 @@
 #include "messagebox.h"
 
+#include "accessibleids.h"
 #include "windowicon.h"
 
 #include <QLabel>
@@ -36,5 +37,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget *pParent, const MessageBoxCo
 
 void execMessageBox(QWidget *pParent, const MessageBoxContent &content)
 {
-    makeMessageBox(pParent, content)->exec();
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(pParent, content);
+    box->exec();
+    retireAccessibleIds();
 }

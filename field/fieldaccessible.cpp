@@ -1,5 +1,6 @@
 #include "fieldaccessible.h"
 
+#include "boardreading.h"
 #include "gamefield.h"
 
 #include <QLocale>
@@ -63,9 +64,40 @@ void FieldAccessible::boardChanged(const QString &summary)
         event.setChild(int(k));
         QAccessible::updateAccessibility(&event);
     }
-    // Last, so that a reader that speaks it finds the cells already told.
-    QAccessibleEvent event(field(), QAccessible::DescriptionChanged);
+    // The description changes without an event: Qt 5.15 sends the table in
+    // the place of the new text, which Orca then fails to speak. The step is
+    // spoken by the window's announcer instead; the description stays for
+    // the reader to ask for.
+}
+
+void FieldAccessible::moveCurrentCell(GameField *pField, int nRows, int nCols)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (auto *pBoard =
+            dynamic_cast<FieldAccessible *>(QAccessible::queryAccessibleInterface(pField)))
+        pBoard->moveCurrent(nRows, nCols);
+}
+
+// The first move starts at the top left cell. The reader follows the focus
+// to the cell and reads it with its row and column.
+void FieldAccessible::moveCurrent(int nRows, int nCols)
+{
+    if (m_nCurrent < 0) {
+        m_nCurrent = 0;
+    } else {
+        const int nRow = qBound(0, m_nCurrent / boardSize() + nRows, boardSize() - 1);
+        const int nCol = qBound(0, m_nCurrent % boardSize() + nCols, boardSize() - 1);
+        m_nCurrent = nRow * boardSize() + nCol;
+    }
+    QAccessibleEvent event(field(), QAccessible::Focus);
+    event.setChild(m_nCurrent);
     QAccessible::updateAccessibility(&event);
+}
+
+bool FieldAccessible::isCurrent(int nRow, int nCol) const
+{
+    return m_nCurrent == nRow * boardSize() + nCol;
 }
 
 GameField *FieldAccessible::field() const
@@ -300,8 +332,7 @@ QString FieldCellAccessible::text(QAccessible::Text t) const
 {
     if (t != QAccessible::Name || !m_pField)
         return QString();
-    const int nValue = m_pField->game()->cell(m_nRow, m_nCol).value;
-    return nValue == 0 ? tr("empty") : QString::number(nValue);
+    return BoardReading::cellName(m_pField->game()->cell(m_nRow, m_nCol).value);
 }
 
 void FieldCellAccessible::setText(QAccessible::Text, const QString &) {}
@@ -323,8 +354,13 @@ QAccessible::State FieldCellAccessible::state() const
 {
     QAccessible::State state;
     state.readOnly = true;
-    if (!m_pField || !m_pField->isVisible())
+    state.focusable = true;
+    if (!m_pField || !m_pField->isVisible()) {
         state.invisible = true;
+        return state;
+    }
+    auto *pBoard = dynamic_cast<FieldAccessible *>(table());
+    state.focused = m_pField->hasFocus() && pBoard && pBoard->isCurrent(m_nRow, m_nCol);
     return state;
 }
 

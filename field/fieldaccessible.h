@@ -10,7 +10,8 @@
 class GameField;
 
 // What a screen reader finds where the board is: a table of N x N cells,
-// each named by its tile ("2048") or "empty". It reads the board the field's
+// each named by its tile ("2048") or "empty", one of which can be the
+// reader's current cell. It reads the board the field's
 // engine holds, never the pixels, so while a step is still being animated it
 // already shows the board after the step. The table's description tells the
 // last step and the numbers the side panels paint.
@@ -28,8 +29,12 @@ public:
     // the cells whose tile changed, then the board's description, which
     // begins with the summary. Costs nothing while no screen reader listens.
     static void announce(GameField *pField, const QString &summary);
+    // Moves the reader's current cell by that many rows and columns, for a
+    // player who checks a cell without playing.
+    static void moveCurrentCell(GameField *pField, int nRows, int nCols);
 
     GameField *field() const;
+    bool isCurrent(int nRow, int nCol) const;
 
     QString text(QAccessible::Text t) const override;
     int childCount() const override;
@@ -61,6 +66,7 @@ public:
 
 private:
     void boardChanged(const QString &summary);
+    void moveCurrent(int nRows, int nCols);
     int boardSize() const;
     int valueAt(int nIndex) const;
 
@@ -70,6 +76,8 @@ private:
     // The values the reader was last told about, to tell it only changes.
     std::vector<int> m_shown;
     QString m_summary;
+    // The cell the reader's focus is on, or -1 before the player moved it.
+    int m_nCurrent = -1;
 };
 
 // One cell of the board, at a fixed row and column.

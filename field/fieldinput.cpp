@@ -1,5 +1,6 @@
 #include "gamefield.h"
 
+#include "fieldaccessible.h"
 #include "outcome.h"
 
 #include <QKeyEvent>
@@ -8,6 +9,26 @@
 
 void GameField::keyPressEvent(QKeyEvent *event)
 {
+    // Ctrl and an arrow move a screen reader's current cell over the board:
+    // a look, not a step.
+    if (event->modifiers() == Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            FieldAccessible::moveCurrentCell(this, 0, -1);
+            return;
+        case Qt::Key_Right:
+            FieldAccessible::moveCurrentCell(this, 0, 1);
+            return;
+        case Qt::Key_Up:
+            FieldAccessible::moveCurrentCell(this, -1, 0);
+            return;
+        case Qt::Key_Down:
+            FieldAccessible::moveCurrentCell(this, 1, 0);
+            return;
+        default:
+            break;
+        }
+    }
     // Any key cancels a pending announcement; the next step brings it back.
     m_nOutcome = PlayOn;
     switch (event->key()) {

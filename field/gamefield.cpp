@@ -48,6 +48,9 @@ void GameField::newGame()
     m_bWinShown = false;
     if (auto *pWindow = qobject_cast<QMainWindow *>(mainWindow()))
         pWindow->statusBar()->showMessage(tr("Start new game"), 3000);
+    // After the status message, which a screen reader hears first.
+    if (QAccessible::isActive())
+        emit announcement(StepSummary::newGameText(m_pGame->snapshot()));
 }
 
 void GameField::setBestScore(int nScore)
@@ -96,8 +99,11 @@ void GameField::takeStep(Direction direction)
 {
     const StepResult result = m_pGame->step(direction);
     m_nOutcome = applyStep(result);
-    if (QAccessible::isActive())
-        FieldAccessible::announce(this, StepSummary::text(direction, result));
+    if (QAccessible::isActive()) {
+        const QString summary = StepSummary::text(direction, result);
+        FieldAccessible::announce(this, summary);
+        emit announcement(summary);
+    }
 }
 
 void GameField::clearCells()

@@ -44,6 +44,9 @@ public:
 
 signals:
     void fieldChanged(int nScore);
+    // A few words for a screen reader on what just happened; only sent
+    // while one listens.
+    void announcement(const QString &text);
 
 public slots:
     void updateGame();

@@ -37,15 +37,21 @@ QString StepSummary::text(Direction direction, const StepResult &result)
             tr("%1: %2 merges, +%3")
                 .arg(directionName(direction), QString::number(nMerges), QLocale().toString(nGain));
 
-    const QString tiles = newTiles(result);
+    const QString tiles = newTiles(result.after);
     return tiles.isEmpty() ? what : tr("%1; %2").arg(what, tiles);
 }
 
-QString StepSummary::newTiles(const StepResult &result)
+QString StepSummary::newGameText(const std::vector<PlacedCell> &cells)
+{
+    const QString tiles = newTiles(cells);
+    return tiles.left(1).toUpper() + tiles.mid(1);
+}
+
+QString StepSummary::newTiles(const std::vector<PlacedCell> &cells)
 {
     QStringList places;
     int nCount = 0;
-    for (const PlacedCell &placed : result.after) {
+    for (const PlacedCell &placed : cells) {
         if (!placed.cell.isNew)
             continue;
         ++nCount;

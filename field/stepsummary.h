@@ -16,11 +16,14 @@ class StepSummary
 
 public:
     static QString text(Direction direction, const StepResult &result);
+    // Where a new game's first tiles came: "New 2 at row 1, column 3; new 2
+    // at row 4, column 1".
+    static QString newGameText(const std::vector<PlacedCell> &cells);
     static QString directionName(Direction direction);
     static QString place(int nRow, int nCol);
 
 private:
-    static QString newTiles(const StepResult &result);
+    static QString newTiles(const std::vector<PlacedCell> &cells);
 };
 
 #endif // NUMBRAVA_STEPSUMMARY_H

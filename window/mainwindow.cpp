@@ -1,10 +1,12 @@
 #include "mainwindow.h"
 
+#include "boardreading.h"
 #include "gamefield.h"
 #include "outcome.h"
 #include "qxtglobalshortcut.h"
 #include "scorebar.h"
 #include "screenfit.h"
+#include "statusannouncer.h"
 #include "windowicon.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,6 +66,7 @@ void MainWindow::ctor()
     pLayout->insertWidget(0, new ScoreBar(m_pCentral));
     setCentralWidget(m_pCentral);
     m_pScreenFit = new ScreenFit(this);
+    m_pAnnouncer = new StatusAnnouncer(statusBar());
 
     loadGame(m_nGameSize, pActionThemeGirls->isChecked());
 
@@ -126,6 +130,14 @@ void MainWindow::createMenus()
     pActionAbout = addAction(pMenuHelp, tr("About"), QKeySequence(), false);
     connect(pActionHelp, SIGNAL(triggered()), this, SLOT(onTriggeredHelp()));
     connect(pActionAbout, SIGNAL(triggered()), this, SLOT(onTriggeredAbout()));
+
+    // For a player who cannot see the board: B has the screen reader read it
+    // all. It is in no menu, so the menus stay as they are.
+    pActionReadBoard = new QAction(tr("Read the board"), this);
+    pActionReadBoard->setShortcut(QKeySequence(QStringLiteral("b")));
+    pActionReadBoard->setShortcutContext(Qt::ApplicationShortcut);
+    QWidget::addAction(pActionReadBoard);
+    connect(pActionReadBoard, SIGNAL(triggered()), this, SLOT(onTriggeredReadBoard()));
 }
 
 // However the window is closed, it closes only once the game is on disk,
@@ -193,6 +205,11 @@ void MainWindow::switchTheme(bool bThemeGirls)
     // The resting tiles take their brushes from the animation tick; one more
     // repaint shows them in the new colours too.
     QTimer::singleShot(100, this, SLOT(tmUpd()));
+}
+
+void MainWindow::onTriggeredReadBoard()
+{
+    m_pAnnouncer->say(BoardReading::text(*m_pGameField->game()));
 }
 
 void MainWindow::onFieldChanged(int nScore)

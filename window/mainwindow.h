@@ -14,6 +14,7 @@ class QLabel;
 class QxtGlobalShortcut;
 class ScoreBar;
 class ScreenFit;
+class StatusAnnouncer;
 
 // The program's only top-level window: menus, the score bar, the game field
 // of the current board size, a one-line help and the saved games of every
@@ -44,6 +45,7 @@ protected slots:
     void onTriggeredExit();
     void onTriggeredThemeGirls(bool);
     void onTriggeredThemeClassic(bool);
+    void onTriggeredReadBoard();
     void onFieldChanged(int nScore);
     void onShowWindowTopLevel();
     void tmUpd();
@@ -82,9 +84,11 @@ private:
     QAction *pActionAbout = nullptr;
     QAction *pActionThemeGirls = nullptr;
     QAction *pActionThemeClassic = nullptr;
+    QAction *pActionReadBoard = nullptr;
     QxtGlobalShortcut *m_pShortcut = nullptr;
     int m_nBestTile = 0;
     ScreenFit *m_pScreenFit = nullptr; // the field's minimum on a small screen
+    StatusAnnouncer *m_pAnnouncer = nullptr; // what a screen reader hears
     int m_nSwitchSave = 0; // the save of a size switch whose result is still to be told
     bool m_bSaveFailureShown = false;
 };

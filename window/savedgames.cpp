@@ -1,10 +1,12 @@
 #include "mainwindow.h"
 
+#include "accessibleids.h"
 #include "constanttexts.h"
 #include "gamefield.h"
 #include "messagebox.h"
 #include "scorebar.h"
 #include "screenfit.h"
+#include "statusannouncer.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -66,6 +68,8 @@ int MainWindow::spacingForSize(int nSize)
 void MainWindow::placeNewField(int nSize, bool themeGirls)
 {
     auto *pField = new GameField(nSize, themeGirls, spacingForSize(nSize), m_pCentral);
+    // The old board and its cells go now.
+    retireAccessibleIds();
     m_pGameField.reset(pField);
     pField->setObjectName(QStringLiteral("centralWidget"));
     pField->setMinimumSize(500, 500);
@@ -111,6 +115,7 @@ void MainWindow::loadGame(int nSize, bool themeGirls)
     m_pGameField->updateGame();
     m_pGameField->setFocus();
     connect(m_pGameField.get(), SIGNAL(fieldChanged(int)), this, SLOT(onFieldChanged(int)));
+    connect(m_pGameField.get(), SIGNAL(announcement(QString)), m_pAnnouncer, SLOT(say(QString)));
     // A switch is told once the writer has its save; the first game at start
     // follows no save that could have failed.
     if (m_nSwitchSave == 0)

@@ -1,6 +1,7 @@
 #include "atspisession.h"
 #include "boardfixture.h"
 #include "boardsizes.h"
+#include "savedgame.h"
 #include "x11session.h"
 #include "xdotool.h"
 
@@ -24,14 +25,6 @@ QString cellName(int nValue)
 QString number(int nValue)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(nValue);
-}
-
-std::vector<int> boardValues(const QString &text)
-{
-    std::vector<int> values;
-    for (const QString &part : text.split(QLatin1Char(' ')).mid(1))
-        values.push_back(part.toInt());
-    return values;
 }
 
 void collect(const QJsonObject &node, const QString &role, QList<QJsonObject> &found)
@@ -83,16 +76,6 @@ QString treeText(const QJsonObject &tree)
     return text;
 }
 
-// A saved game of one size as the settings file holds it.
-struct SavedGame
-{
-    int nSize = 4;
-    std::vector<int> values;
-    int nScore = 0;
-    int nBest = 0;
-    int nBestTile = 0;
-};
-
 // The real game with a saved game, on a desktop where a screen reader runs.
 struct ReadGame
 {
@@ -109,22 +92,7 @@ struct ReadGame
             failure = atspi.failure();
             return false;
         }
-        {
-            auto store = game.store();
-            const QString size = QStringLiteral("%1x%1").arg(saved.nSize);
-            for (int nSize : {4, 8, 16}) {
-                store->setValue(QStringLiteral("MainWindow/pAction%1x%1Checked").arg(nSize),
-                                nSize == saved.nSize);
-            }
-            store->setValue(QStringLiteral("GameAlgorithm/GameAlgorithm") + size,
-                            boardText(saved.nSize, saved.values));
-            store->setValue(QStringLiteral("GameAlgorithm/GameAlgorithm%1score").arg(size),
-                            saved.nScore);
-            store->setValue(QStringLiteral("GameAlgorithm/GameAlgorithm%1best").arg(size),
-                            saved.nBest);
-            store->setValue(QStringLiteral("GameAlgorithm/GameAlgorithm%1btile").arg(size),
-                            saved.nBestTile);
-        }
+        saved.writeTo(game);
         game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), atspi.sessionBusAddress());
         window = game.start();
         if (window.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <QLocale>
+#include <QSignalSpy>
 
 namespace {
 
@@ -59,11 +60,12 @@ private slots:
     void tableOfEachSize();
     void cellNamesAndDescriptionOfAKnownBoard();
     void cellsLieWhereTheyArePainted();
-    void stepTellsChangedCellsThenSummary();
+    void stepTellsChangedCellsAndSummary();
     void stepThatMovesNothing_data();
     void stepThatMovesNothing();
     void newGameTellsEveryChangedCell();
     void nothingIsToldWhileNoReaderListens();
+    void currentCellFollowsControlArrows();
     void summaryTexts_data();
     void summaryTexts();
 };
@@ -145,7 +147,11 @@ void TestFieldAccessible::cellsLieWhereTheyArePainted()
     QVERIFY(!pBoard->childAt(cell.right() + 3, cell.center().y()));
 }
 
-void TestFieldAccessible::stepTellsChangedCellsThenSummary()
+// A screen reader hears a step in the few words of the field's announcement;
+// the cells whose tile changed tell their new names, and the description
+// holds the summary when asked for, with no event of its own: Qt 5.15 puts
+// the table in that event where the text belongs.
+void TestFieldAccessible::stepTellsChangedCellsAndSummary()
 {
     AccessibilityRecorder recorder;
     auto field = showField(4, 4, QSize(1000, 500));
@@ -155,6 +161,7 @@ void TestFieldAccessible::stepTellsChangedCellsThenSummary()
     field->setBestTile(512);
     boardOf(*field); // a reader that has looked at the board
     AccessibilityRecorder::events().clear();
+    QSignalSpy announced(field.get(), SIGNAL(announcement(QString)));
 
     QTest::keyClick(field.get(), Qt::Key_Left);
 
@@ -165,29 +172,25 @@ void TestFieldAccessible::stepTellsChangedCellsThenSummary()
     for (int k = 0; k < 16; ++k)
         QCOMPARE(cellName(*field, k / 4, k % 4), nameOf(after[std::size_t(k)]));
 
-    // One name change for every cell whose tile changed, telling its new
-    // name, and the description last.
     std::vector<int> changed;
     for (int k = 0; k < 16; ++k) {
         if (before[std::size_t(k)] != after[std::size_t(k)])
             changed.push_back(k);
     }
     const std::vector<AccessibilityRecorder::Event> events = AccessibilityRecorder::events();
-    QCOMPARE(events.size(), changed.size() + 1);
+    QCOMPARE(events.size(), changed.size());
     for (std::size_t i = 0; i < changed.size(); ++i) {
         QCOMPARE(events[i].type, QAccessible::NameChanged);
         QCOMPARE(events[i].object, field.get());
         QCOMPARE(events[i].nChild, changed[i]);
         QCOMPARE(events[i].name, nameOf(after[std::size_t(changed[i])]));
     }
-    const AccessibilityRecorder::Event &summary = events.back();
-    QCOMPARE(summary.type, QAccessible::DescriptionChanged);
-    QCOMPARE(summary.object, field.get());
-    QCOMPARE(summary.nChild, -1);
-    QCOMPARE(summary.description,
-             QStringLiteral("Left: 1 merge, +4; %1. Score 1,208, best 5,060, largest tile 128, "
-                            "best tile 512")
-                 .arg(newTileText(*field->game())));
+    const QString summary =
+        QStringLiteral("Left: 1 merge, +4; %1").arg(newTileText(*field->game()));
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(announced.at(0).at(0).toString(), summary);
+    QCOMPARE(boardOf(*field)->text(QAccessible::Description),
+             summary + QStringLiteral(". Score 1,208, best 5,060, largest tile 128, best tile 512"));
 }
 
 void TestFieldAccessible::stepThatMovesNothing_data()
@@ -210,31 +213,36 @@ void TestFieldAccessible::stepThatMovesNothing()
     loadBoard(*field, board, 40);
     boardOf(*field);
     AccessibilityRecorder::events().clear();
+    QSignalSpy announced(field.get(), SIGNAL(announcement(QString)));
 
     QTest::keyClick(field.get(), Qt::Key_Left);
 
     const std::vector<AccessibilityRecorder::Event> events = AccessibilityRecorder::events();
-    QCOMPARE(int(events.size()), nNewTiles + 1);
-    const QString told = events.back().description;
-    QCOMPARE(events.back().type, QAccessible::DescriptionChanged);
+    QCOMPARE(int(events.size()), nNewTiles);
+    QCOMPARE(announced.size(), 1);
+    const QString told = announced.at(0).at(0).toString();
     if (nNewTiles == 0) {
-        QVERIFY2(told.startsWith(QStringLiteral("Left: nothing moves. Score 40,")),
-                 qPrintable(told));
+        QCOMPARE(told, QStringLiteral("Left: nothing moves"));
     } else {
         QCOMPARE(events.front().type, QAccessible::NameChanged);
-        QVERIFY2(told.startsWith(QStringLiteral("Left: nothing moves; %1. Score 40,")
-                                     .arg(newTileText(*field->game()))),
-                 qPrintable(told));
+        QCOMPARE(told,
+                 QStringLiteral("Left: nothing moves; %1").arg(newTileText(*field->game())));
     }
 }
 
+// A new game tells where its first tiles came, after the status message.
 void TestFieldAccessible::newGameTellsEveryChangedCell()
 {
     AccessibilityRecorder recorder;
-    auto field = showField(4, 4, QSize(1000, 500));
+    WindowedField windowed(4, QSize(1000, 600));
+    GameField *field = windowed.field;
     loadBoard(*field, checkerboard(4), 700);
     boardOf(*field);
     AccessibilityRecorder::events().clear();
+    QSignalSpy announced(field, SIGNAL(announcement(QString)));
+    QString statusWhenAnnounced;
+    connect(field, &GameField::announcement, field,
+            [&] { statusWhenAnnounced = windowed.window.statusBar()->currentMessage(); });
 
     field->newGame();
 
@@ -242,11 +250,31 @@ void TestFieldAccessible::newGameTellsEveryChangedCell()
     // summary before the numbers.
     const std::vector<int> fresh = valuesOf(*field->game());
     int nChanged = 0;
-    for (int k = 0; k < 16; ++k)
+    QStringList places;
+    for (int k = 0; k < 16; ++k) {
         nChanged += fresh[std::size_t(k)] != checkerboard(4)[std::size_t(k)] ? 1 : 0;
-    const std::vector<AccessibilityRecorder::Event> events = AccessibilityRecorder::events();
-    QCOMPARE(int(events.size()), nChanged + 1);
-    QVERIFY(events.back().description.startsWith(QStringLiteral("Score 0, best 0,")));
+        if (fresh[std::size_t(k)] != 0)
+            places << QStringLiteral("new %1 at row %2, column %3")
+                          .arg(fresh[std::size_t(k)])
+                          .arg(k / 4 + 1)
+                          .arg(k % 4 + 1);
+    }
+    QCOMPARE(places.size(), 2);
+    // The status bar tells its message too.
+    int nFieldEvents = 0;
+    for (const AccessibilityRecorder::Event &event : AccessibilityRecorder::events()) {
+        if (event.object != field)
+            continue;
+        ++nFieldEvents;
+        QCOMPARE(event.type, QAccessible::NameChanged);
+    }
+    QCOMPARE(nFieldEvents, nChanged);
+    QVERIFY(boardOf(*field)->text(QAccessible::Description).startsWith(
+        QStringLiteral("Score 0, best 0,")));
+    QCOMPARE(announced.size(), 1);
+    const QString told = places.join(QStringLiteral("; "));
+    QCOMPARE(announced.at(0).at(0).toString(), told.left(1).toUpper() + told.mid(1));
+    QCOMPARE(statusWhenAnnounced, QStringLiteral("Start new game"));
 }
 
 void TestFieldAccessible::nothingIsToldWhileNoReaderListens()
@@ -254,9 +282,59 @@ void TestFieldAccessible::nothingIsToldWhileNoReaderListens()
     AccessibilityRecorder recorder;
     AccessibilityRecorder::setActive(false);
     auto field = showField(4, 4, QSize(1000, 500));
+    QSignalSpy announced(field.get(), SIGNAL(announcement(QString)));
     loadBoard(*field, rows({2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     QTest::keyClick(field.get(), Qt::Key_Left);
+    QTest::keyClick(field.get(), Qt::Key_Right, Qt::ControlModifier);
+    field->newGame();
     QVERIFY(AccessibilityRecorder::events().empty());
+    QVERIFY(announced.isEmpty());
+}
+
+// Ctrl and the arrows move the reader's focus over the cells, from the top
+// left, and stop at the edges; the board is only looked at, never played.
+void TestFieldAccessible::currentCellFollowsControlArrows()
+{
+    AccessibilityRecorder recorder;
+    auto field = showField(4, 4, QSize(1000, 500));
+    const std::vector<int> board = rows({2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8});
+    loadBoard(*field, board, 12);
+    field->activateWindow();
+    field->setFocus();
+    QVERIFY(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    QAccessibleInterface *pBoard = boardOf(*field);
+    AccessibilityRecorder::events().clear();
+    QSignalSpy changed(field.get(), SIGNAL(fieldChanged(int)));
+
+    struct Move
+    {
+        Qt::Key key;
+        int nCell;
+    };
+    // The first move starts at the top left, whichever arrow it is.
+    const Move moves[] = {{Qt::Key_Down, 0},  {Qt::Key_Right, 1}, {Qt::Key_Down, 5},
+                          {Qt::Key_Left, 4},  {Qt::Key_Left, 4},  {Qt::Key_Up, 0},
+                          {Qt::Key_Up, 0},    {Qt::Key_Right, 1}, {Qt::Key_Right, 2},
+                          {Qt::Key_Right, 3}, {Qt::Key_Right, 3}};
+    for (const Move &move : moves) {
+        QTest::keyClick(field.get(), move.key, Qt::ControlModifier);
+        const AccessibilityRecorder::Event event = AccessibilityRecorder::events().back();
+        QCOMPARE(event.type, QAccessible::Focus);
+        QCOMPARE(event.object, field.get());
+        QCOMPARE(event.nChild, move.nCell);
+        QCOMPARE(event.name, nameOf(board[std::size_t(move.nCell)]));
+        for (int k = 0; k < 16; ++k) {
+            QAccessibleInterface *pCell = pBoard->child(k);
+            QCOMPARE(bool(pCell->state().focused), k == move.nCell);
+            QVERIFY(pCell->state().focusable);
+        }
+    }
+    QCOMPARE(valuesOf(*field->game()), board);
+    QVERIFY(changed.isEmpty());
+
+    // Without the focus no cell claims it.
+    field->clearFocus();
+    QVERIFY(!pBoard->child(3)->state().focused);
 }
 
 void TestFieldAccessible::summaryTexts_data()

@@ -1,0 +1,220 @@
+#ifndef NUMBRAVA_ORCASESSION_H
+#define NUMBRAVA_ORCASESSION_H
+
+#include "endprocess.h"
+#include "sessionbus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+// The Orca screen reader at work on the test's X display, as a blind
+// player's desktop runs it: the openbox window manager, a private session
+// bus, Debian's AT-SPI bus launcher, speech-dispatcher and Orca itself
+// (packages orca and speech-dispatcher). The synthesizer is the tests' own
+// output module (tests/accessibility/speechcapture.py), which writes every
+// line Orca has spoken into a file: the test reads what the player heard.
+class OrcaSession
+{
+public:
+    ~OrcaSession()
+    {
+        endProcess(m_orca);
+        endProcess(m_speech);
+        endProcess(m_launcher);
+        endProcess(m_windowManager);
+        if (m_pDisplay)
+            xcb_disconnect(m_pDisplay);
+    }
+
+    // Starts it all and waits until Orca has said that it runs; false with
+    // the reason in failure() when a part did not come up.
+    bool start()
+    {
+        // As in AtspiSession: the test stays on the display so that Xvfb keeps
+        // the bus's address on its root window, and a launcher of an earlier
+        // session may have left its address there.
+        const bool bConnected = QTest::qWaitFor(
+            [&] {
+                if (m_pDisplay)
+                    xcb_disconnect(m_pDisplay);
+                m_pDisplay = xcb_connect(nullptr, nullptr);
+                return xcb_connection_has_error(m_pDisplay) == 0;
+            },
+            20000);
+        if (!bConnected)
+            return fail(QStringLiteral("cannot connect to the X display"));
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_pDisplay)).data->root;
+        xcb_delete_property(m_pDisplay, m_root, internAtom("AT_SPI_BUS"));
+        xcb_flush(m_pDisplay);
+
+        // The window manager first, as a desktop session starts it: Orca
+        // follows the active window it names.
+        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_windowManager.waitForStarted(10000) ||
+            !QTest::qWaitFor([&] { return hasProperty("_NET_SUPPORTING_WM_CHECK"); }, 20000))
+            return fail(QStringLiteral("openbox (package openbox) did not start"));
+
+        if (!m_bus.start(m_dir.path()))
+            return fail(QStringLiteral("dbus-daemon (package dbus) did not start"));
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+        // Every socket, setting and log goes into the test's folder.
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        m_environment.insert(QStringLiteral("HOME"), m_dir.path());
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        m_environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        m_environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        m_environment.remove(QStringLiteral("SPEECHD_ADDRESS"));
+
+        m_launcher.setProcessEnvironment(m_environment);
+        m_launcher.setStandardOutputFile(QProcess::nullDevice());
+        m_launcher.setStandardErrorFile(m_dir.filePath(QStringLiteral("launcher.log")));
+        m_launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                         {QStringLiteral("--launch-immediately")});
+        if (!m_launcher.waitForStarted(10000) ||
+            !QTest::qWaitFor([&] { return hasProperty("AT_SPI_BUS"); }, 30000))
+            return fail(QStringLiteral("at-spi-bus-launcher (package at-spi2-core) did not put "
+                                       "the accessibility bus on the display"));
+
+        if (!startSpeech())
+            return fail(QStringLiteral("speech-dispatcher (package speech-dispatcher) did not "
+                                       "start; its log:\n") +
+                        readFile(QStringLiteral("speech-dispatcher.log")));
+
+        m_orca.setProcessEnvironment(m_environment);
+        m_orca.setStandardOutputFile(m_dir.filePath(QStringLiteral("orca.log")));
+        m_orca.setStandardErrorFile(m_dir.filePath(QStringLiteral("orca.log")), QIODevice::Append);
+        m_orca.start(QStringLiteral("orca"),
+                     {QStringLiteral("--replace"), QStringLiteral("--user-prefs"),
+                      m_dir.filePath(QStringLiteral("orca")), QStringLiteral("--debug-file"),
+                      debugLogPath()});
+        if (!m_orca.waitForStarted(10000))
+            return fail(QStringLiteral("orca (package orca) did not start"));
+        // Orca's first words once it listens.
+        if (!waitForSpoken(QStringLiteral("Screen reader on."), 60000))
+            return fail(QStringLiteral("Orca did not speak; its output:\n") +
+                        readFile(QStringLiteral("orca.log")));
+        return true;
+    }
+
+    QString failure() const { return m_failure; }
+    QString sessionBusAddress() const { return m_bus.address(); }
+
+    // What Orca has spoken since the last call, one line a message.
+    QStringList spoken()
+    {
+        const QStringList all = allSpoken();
+        const QStringList lines = all.mid(m_nRead);
+        m_nRead = all.size();
+        return lines;
+    }
+
+    // Waits until Orca has spoken that line, among what it spoke since the
+    // last call of spoken() (which this does not advance).
+    bool waitForSpoken(const QString &line, int nMilliseconds = 30000) const
+    {
+        return QTest::qWaitFor([&] { return allSpoken().mid(m_nRead).contains(line); },
+                               nMilliseconds);
+    }
+
+    // Everything Orca has spoken since it started, for failure messages.
+    QString transcript() const { return allSpoken().join(QLatin1Char('\n')); }
+    QString debugLogPath() const { return m_dir.filePath(QStringLiteral("orca-debug.txt")); }
+
+private:
+    bool startSpeech()
+    {
+        // speech-dispatcher with one output module, the tests' own; it waits
+        // for Orca however long the test takes.
+        const QDir folder(m_dir.filePath(QStringLiteral("speech")));
+        folder.mkpath(QStringLiteral("."));
+        QFile config(folder.filePath(QStringLiteral("speechd.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("AddModule \"capture\" \"" NUMBRAVA_SPEECHCAPTURE "\" \"\"\n"
+                     "DefaultModule capture\n"
+                     "Timeout 0\n");
+        config.close();
+        QFile(capturePath()).open(QIODevice::WriteOnly);
+
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("SPEECH_CAPTURE_FILE"), capturePath());
+        m_speech.setProcessEnvironment(environment);
+        m_speech.setStandardOutputFile(m_dir.filePath(QStringLiteral("speech-dispatcher.log")));
+        m_speech.setStandardErrorFile(m_dir.filePath(QStringLiteral("speech-dispatcher.log")),
+                                      QIODevice::Append);
+        m_speech.start(QStringLiteral("speech-dispatcher"),
+                       {QStringLiteral("--run-single"), QStringLiteral("--timeout"),
+                        QStringLiteral("0"), QStringLiteral("--config-dir"), folder.path()});
+        // Orca finds it by its socket in the runtime folder.
+        const QString socket = m_dir.filePath(QStringLiteral("speech-dispatcher/speechd.sock"));
+        return m_speech.waitForStarted(10000) &&
+            QTest::qWaitFor([&] { return QFile::exists(socket); }, 30000);
+    }
+
+    QString capturePath() const { return m_dir.filePath(QStringLiteral("spoken.txt")); }
+
+    QStringList allSpoken() const
+    {
+        QFile file(capturePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines;
+    }
+
+    QString readFile(const QString &name) const
+    {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+    xcb_atom_t internAtom(const char *name) const
+    {
+        const xcb_intern_atom_cookie_t cookie =
+            xcb_intern_atom(m_pDisplay, 0, uint16_t(qstrlen(name)), name);
+        xcb_intern_atom_reply_t *pReply = xcb_intern_atom_reply(m_pDisplay, cookie, nullptr);
+        const xcb_atom_t atom = pReply ? pReply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(pReply);
+        return atom;
+    }
+
+    bool hasProperty(const char *name) const
+    {
+        const xcb_get_property_cookie_t cookie =
+            xcb_get_property(m_pDisplay, 0, m_root, internAtom(name), XCB_ATOM_ANY, 0, 1);
+        xcb_get_property_reply_t *pReply = xcb_get_property_reply(m_pDisplay, cookie, nullptr);
+        const bool bHas = pReply && pReply->type != XCB_ATOM_NONE;
+        free(pReply);
+        return bHas;
+    }
+
+    bool fail(const QString &failure)
+    {
+        m_failure = failure;
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_environment;
+    QProcess m_windowManager;
+    SessionBus m_bus;
+    QProcess m_launcher;
+    QProcess m_speech;
+    QProcess m_orca;
+    xcb_connection_t *m_pDisplay = nullptr;
+    xcb_window_t m_root = 0;
+    int m_nRead = 0;
+    QString m_failure;
+};
+
+#endif // NUMBRAVA_ORCASESSION_H

@@ -1,0 +1,422 @@
+#include "boardfixture.h"
+#include "orcasession.h"
+#include "savedgame.h"
+#include "x11session.h"
+#include "xdotool.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+
+#include <vector>
+
+namespace {
+
+QString cellName(int nValue)
+{
+    return nValue == 0 ? QStringLiteral("empty") : QString::number(nValue);
+}
+
+QString place(int nIndex, int nSize = 4)
+{
+    return QStringLiteral("row %1, column %2").arg(nIndex / nSize + 1).arg(nIndex % nSize + 1);
+}
+
+// The board in words as a player asks for it: "Row 1: 2, empty, 4, 8. ...".
+QString boardInWords(const std::vector<int> &values, int nSize = 4)
+{
+    QStringList rows;
+    for (int r = 0; r < nSize; ++r) {
+        QStringList cells;
+        for (int c = 0; c < nSize; ++c)
+            cells << cellName(values[std::size_t(r * nSize + c)]);
+        rows << QStringLiteral("Row %1: %2.").arg(r + 1).arg(cells.join(QStringLiteral(", ")));
+    }
+    return rows.join(QLatin1Char(' '));
+}
+
+// The one cell that holds a tile after the step where the move alone left
+// it free: the step's new tile; -1 when there is none or more than one.
+int newTileOf(const std::vector<int> &moved, const std::vector<int> &after)
+{
+    int nNew = -1;
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        if (after[k] == moved[k])
+            continue;
+        if (nNew >= 0 || moved[k] != 0)
+            return -1;
+        nNew = int(k);
+    }
+    return nNew;
+}
+
+int indexStartingWith(const QStringList &lines, const QString &start, int nFrom = 0)
+{
+    for (int i = nFrom; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(start))
+            return i;
+    }
+    return -1;
+}
+
+// The real game with a saved game on a desktop where Orca runs.
+struct HeardGame
+{
+    OrcaSession orca;
+    GameProcess game;
+    QString window;
+
+    // Starts it all and waits until Orca has told the board, the window's
+    // first announcement; false with the reason in failure.
+    bool start(const SavedGame &saved, QString &failure)
+    {
+        if (!orca.start()) {
+            failure = orca.failure();
+            return false;
+        }
+        orca.spoken();
+        saved.writeTo(game);
+        game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), orca.sessionBusAddress());
+        window = game.start();
+        if (window.isEmpty()) {
+            failure = QStringLiteral("the game window did not appear");
+            return false;
+        }
+        const QString board = QStringLiteral("Board %1 by %1.").arg(saved.nSize);
+        if (!orca.waitForSpoken(board, 60000) || !waitForSpokenStart(QStringLiteral("Score "))) {
+            failure = QStringLiteral("Orca did not tell the board; it said:\n") + orca.transcript();
+            return false;
+        }
+        return true;
+    }
+
+    bool waitForSpokenStart(const QString &start, int nMilliseconds = 30000)
+    {
+        return QTest::qWaitFor([&] { return indexStartingWith(heard(), start) >= 0; },
+                               nMilliseconds);
+    }
+
+    // What Orca said since the last call of take().
+    QStringList heard()
+    {
+        m_heard += orca.spoken();
+        return m_heard;
+    }
+    QStringList take()
+    {
+        const QStringList lines = heard();
+        m_heard.clear();
+        return lines;
+    }
+
+    QString failureText(const QString &what)
+    {
+        return what + QStringLiteral("; Orca said:\n") + heard().join(QLatin1Char('\n'));
+    }
+
+    std::vector<int> board() { return boardValues(savedBoard(game)); }
+
+private:
+    QStringList m_heard;
+};
+
+// The Help menu's item from the keyboard, as a player opens it: Alt, along
+// the menu bar, down to the item.
+void openHelpMenuItem(int nItem)
+{
+    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("300"),
+                     QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right")};
+    for (int i = 0; i < nItem; ++i)
+        keys << QStringLiteral("Down");
+    GameProcess::xdotool(keys << QStringLiteral("Return"));
+}
+
+const std::vector<int> StepBoard{2, 4, 0, 0, 2, 4, 0, 0, 4, 0, 0, 0, 16, 0, 0, 0};
+
+} // namespace
+
+// The game played with the Orca screen reader: what a blind player hears
+// after each key, taken from the speech Orca sends to the synthesizer.
+class TestOrca : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stepIsSpokenBriefly_data();
+    void stepIsSpokenBriefly();
+    void boardOnRequestAndCellsByTheFocus();
+    void statusMessagesAreSpoken();
+    void failedSaveIsSpoken();
+    void shortGameToAWin();
+    void losingStepIsSpokenBeforeItsBox();
+    void aboutAfterHelpIsNoPartOfTheClosedBox();
+};
+
+void TestOrca::stepIsSpokenBriefly_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("summary");
+    // The board after the move, before its new tile.
+    QTest::addColumn<std::vector<int>>("moved");
+    QTest::newRow("merges") << QStringLiteral("Up") << QStringLiteral("Up: 2 merges, +12")
+                            << std::vector<int>{4, 8, 0, 0, 4, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("no merges") << QStringLiteral("Right") << QStringLiteral("Right: no merges")
+                               << std::vector<int>{0, 0, 2, 4, 0, 0, 2, 4, 0, 0, 0, 4, 0, 0, 0,
+                                                   16};
+    QTest::newRow("nothing moves") << QStringLiteral("Left") << QStringLiteral("Left: nothing moves")
+                                   << StepBoard;
+}
+
+// After an arrow Orca says what the step did and where the new tile came, in
+// one line and nothing more: the score stays in the board's description.
+void TestOrca::stepIsSpokenBriefly()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, summary);
+    QFETCH(std::vector<int>, moved);
+    HeardGame heard;
+    QString failure;
+    QVERIFY2(heard.start(SavedGame{4, StepBoard, 1204, 5060, 32}, failure), qPrintable(failure));
+    heard.take();
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(xdotoolKey(key));
+    QVERIFY(QTest::qWaitFor([&] { return heard.board() != StepBoard; }, 30000));
+    const int nNew = newTileOf(moved, heard.board());
+    QVERIFY2(nNew >= 0, qPrintable(savedBoard(heard.game)));
+    const QString line = QStringLiteral("%1; new %2 at %3.")
+                             .arg(summary)
+                             .arg(heard.board()[std::size_t(nNew)])
+                             .arg(place(nNew));
+    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(line); }, 30000),
+             qPrintable(heard.failureText(QStringLiteral("expected \"%1\"").arg(line))));
+    // A figure for the record, not a limit: machines differ.
+    qInfo("%s spoken %lld ms after the key", qPrintable(key), clock.elapsed());
+    // Anything more would have come with it.
+    QTest::qWait(1000);
+    QCOMPARE(heard.take(), QStringList{line});
+}
+
+// B has the whole board read row by row; Ctrl and the arrows move Orca's
+// focus over the cells, and Where Am I tells where it is. The board does not
+// change.
+void TestOrca::boardOnRequestAndCellsByTheFocus()
+{
+    HeardGame heard;
+    QString failure;
+    QVERIFY2(heard.start(SavedGame{4, StepBoard, 1204, 5060, 32}, failure), qPrintable(failure));
+    heard.take();
+
+    QVERIFY(xdotoolKey(QStringLiteral("b")));
+    const QString rows = boardInWords(StepBoard);
+    QCOMPARE(rows, QStringLiteral("Row 1: 2, 4, empty, empty. Row 2: 2, 4, empty, empty. Row 3: "
+                                  "4, empty, empty, empty. Row 4: 16, empty, empty, empty."));
+    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(rows); }, 30000),
+             qPrintable(heard.failureText(QStringLiteral("no board"))));
+    heard.take();
+
+    // The first move lands on the first cell, and Orca reads its row; along
+    // the row it reads the cell alone.
+    QVERIFY(xdotoolKey(QStringLiteral("ctrl+Right")));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QStringList lines = heard.heard();
+                     const int nFirst = lines.indexOf(QStringLiteral("2."));
+                     return nFirst >= 0 &&
+                         lines.mid(nFirst, 4) ==
+                         QStringList{QStringLiteral("2."), QStringLiteral("4."),
+                                     QStringLiteral("empty."), QStringLiteral("empty.")};
+                 },
+                 30000),
+             qPrintable(heard.failureText(QStringLiteral("no first row"))));
+    heard.take();
+    QVERIFY(xdotoolKey(QStringLiteral("ctrl+Right")));
+    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("4.")); }, 30000),
+             qPrintable(heard.failureText(QStringLiteral("not the second cell"))));
+    heard.take();
+    QVERIFY(xdotoolKey(QStringLiteral("KP_Enter")));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return heard.heard().contains(QStringLiteral("column 2 of 4 row 1 of 4."));
+                 },
+                 30000),
+             qPrintable(heard.failureText(QStringLiteral("Where Am I told no place"))));
+    const QStringList whereAmI = heard.take();
+    QVERIFY2(whereAmI.contains(QStringLiteral("table cell.")), qPrintable(whereAmI.join('\n')));
+    QCOMPARE(heard.board(), StepBoard);
+}
+
+// The status line's messages reach the player, and the board of another
+// size is told as a board.
+void TestOrca::statusMessagesAreSpoken()
+{
+    HeardGame heard;
+    QString failure;
+    QVERIFY2(heard.start(SavedGame{4, StepBoard, 1204, 5060, 32}, failure), qPrintable(failure));
+    heard.take();
+
+    QVERIFY(xdotoolKey(QStringLiteral("8")));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QStringList lines = heard.heard();
+                     return lines.contains(QStringLiteral("Switch to game 8x8 (auto-save ok)")) &&
+                         lines.contains(QStringLiteral("Board 8 by 8."));
+                 },
+                 30000),
+             qPrintable(heard.failureText(QStringLiteral("no switch"))));
+    heard.take();
+
+    QVERIFY(xdotoolKey(QStringLiteral("End")));
+    QVERIFY2(heard.waitForSpokenStart(QStringLiteral("Start new game. ")),
+             qPrintable(heard.failureText(QStringLiteral("no new game"))));
+}
+
+// A save that fails is told at once, with the file that could not be written.
+void TestOrca::failedSaveIsSpoken()
+{
+    HeardGame heard;
+    QVERIFY(heard.game.breakSettingsFolder());
+    QString failure;
+    QVERIFY2(heard.start(SavedGame{4, StepBoard}, failure), qPrintable(failure));
+    heard.take();
+
+    // One key: the next step's words would cut the message short.
+    QVERIFY(xdotoolKey(QStringLiteral("Left")));
+    QVERIFY2(heard.waitForSpokenStart(
+                 QStringLiteral("Game not saved (auto-save failed: %1")
+                     .arg(QDir::toNativeSeparators(heard.game.iniPath()).section('/', 0, -3))),
+             qPrintable(heard.failureText(QStringLiteral("no failure told"))));
+}
+
+// Start, four steps, the board on request and the winning step, spoken
+// before the box that tells the win.
+void TestOrca::shortGameToAWin()
+{
+    // Left, Left, Left merges the top row into 2048; Up moves only the 2 of
+    // the last column.
+    const std::vector<int> start{256, 256, 512, 1024, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+    HeardGame heard;
+    QString failure;
+    QVERIFY2(heard.start(SavedGame{4, start, 9000, 20000, 1024}, failure), qPrintable(failure));
+    const QStringList opening = heard.take();
+    QVERIFY2(opening.contains(QStringLiteral("Numbrava frame.")), qPrintable(opening.join('\n')));
+
+    std::vector<int> board = start;
+    for (const QString &key : {QStringLiteral("Up"), QStringLiteral("Left"), QStringLiteral("Left")}) {
+        QVERIFY(xdotoolKey(key));
+        QVERIFY(QTest::qWaitFor([&] { return heard.board() != board; }, 30000));
+        board = heard.board();
+        QVERIFY2(heard.waitForSpokenStart(key + QLatin1Char(':')),
+                 qPrintable(heard.failureText(key)));
+        QTest::qWait(500);
+        const QStringList lines = heard.take();
+        QVERIFY2(lines.size() == 1, qPrintable(lines.join('\n')));
+    }
+    QVERIFY(xdotoolKey(QStringLiteral("b")));
+    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(boardInWords(board)); }, 30000),
+             qPrintable(heard.failureText(QStringLiteral("no board"))));
+
+    QVERIFY(xdotoolKey(QStringLiteral("Left")));
+    QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert You win - Numbrava.")),
+             qPrintable(heard.failureText(QStringLiteral("no win box"))));
+    QVERIFY(QTest::qWaitFor([&] { return heard.heard().last().contains(QStringLiteral("Picture:")) ||
+                                          heard.heard().last() == QStringLiteral("Close push button."); },
+                            30000));
+    const QStringList lines = heard.heard();
+    const int nWinningStep = indexStartingWith(lines, QStringLiteral("Left: "));
+    QVERIFY2(nWinningStep >= 0, qPrintable(lines.join('\n')));
+    // The 2048 and whatever else merged.
+    const QRegularExpressionMatch gain =
+        QRegularExpression(QStringLiteral("^Left: \\d+ merges?, \\+([0-9,]+); new "))
+            .match(lines.at(nWinningStep));
+    QVERIFY2(gain.hasMatch(), qPrintable(lines.at(nWinningStep)));
+    QVERIFY2(gain.captured(1).remove(QLatin1Char(',')).toInt() >= 2048,
+             qPrintable(lines.at(nWinningStep)));
+    QVERIFY2(nWinningStep < indexStartingWith(lines, QStringLiteral("alert You win")),
+             qPrintable(lines.join('\n')));
+    QVERIFY(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("Close push button.")); },
+                            30000));
+    qInfo("What Orca said over the game:\n%s", qPrintable(heard.orca.transcript()));
+}
+
+// The step that leaves the board stuck is told before the lose box; once the
+// box is closed the new game's tiles are told after its status message.
+void TestOrca::losingStepIsSpokenBeforeItsBox()
+{
+    // 8 and 16 alternate and the last cell of the top row is free: Left moves
+    // nothing, and its new tile, a 2 or a 4, can merge with nothing.
+    std::vector<int> start;
+    for (int k = 0; k < 16; ++k)
+        start.push_back((k / 4 + k % 4) % 2 == 0 ? 8 : 16);
+    start[3] = 0;
+    HeardGame heard;
+    QString failure;
+    QVERIFY2(heard.start(SavedGame{4, start, 300, 300, 16}, failure), qPrintable(failure));
+    heard.take();
+
+    QVERIFY(xdotoolKey(QStringLiteral("Left")));
+    QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert You lose - Numbrava.")),
+             qPrintable(heard.failureText(QStringLiteral("no lose box"))));
+    QVERIFY(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("Close push button.")); },
+                            30000));
+    QStringList lines = heard.take();
+    const int nStep = indexStartingWith(lines, QStringLiteral("Left: nothing moves; new "));
+    QVERIFY2(nStep >= 0 && lines.at(nStep).endsWith(QStringLiteral(" at row 1, column 4.")),
+             qPrintable(lines.join('\n')));
+    QVERIFY2(nStep < indexStartingWith(lines, QStringLiteral("alert You lose")),
+             qPrintable(lines.join('\n')));
+
+    // Closing the box starts a new game, which is saved with its two tiles.
+    QVERIFY(xdotoolKey(QStringLiteral("Return")));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const std::vector<int> board = heard.board();
+            return std::count(board.cbegin(), board.cend(), 0) == 14;
+        },
+        30000));
+    QStringList places;
+    const std::vector<int> fresh = heard.board();
+    for (int k = 0; k < 16; ++k) {
+        if (fresh[std::size_t(k)] != 0)
+            places << QStringLiteral("new %1 at %2").arg(fresh[std::size_t(k)]).arg(place(k));
+    }
+    const QString told = QStringLiteral("Start new game. N") +
+        places.join(QStringLiteral("; ")).mid(1) + QLatin1Char('.');
+    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(told); }, 30000),
+             qPrintable(heard.failureText(QStringLiteral("expected \"%1\"").arg(told))));
+}
+
+// A box that closed leaves nothing of itself behind: the next box and the
+// menu that opens it are read as themselves, not as parts of an alert.
+void TestOrca::aboutAfterHelpIsNoPartOfTheClosedBox()
+{
+    HeardGame heard;
+    QString failure;
+    QVERIFY2(heard.start(SavedGame{4, StepBoard}, failure), qPrintable(failure));
+    heard.take();
+
+    // The menus from the keyboard: Alt, then along the menu bar to Help.
+    openHelpMenuItem(1);
+    QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert Help - Numbrava.")),
+             qPrintable(heard.failureText(QStringLiteral("no Help box"))));
+    QVERIFY(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("Close push button.")); },
+                            30000));
+    QVERIFY(xdotoolKey(QStringLiteral("Return")));
+    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("Board 4 by 4.")); },
+                             30000),
+             qPrintable(heard.failureText(QStringLiteral("the board did not come back"))));
+    heard.take();
+
+    openHelpMenuItem(2);
+    QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert About - Numbrava.")),
+             qPrintable(heard.failureText(QStringLiteral("no About box"))));
+    QVERIFY(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("Close push button.")); },
+                            30000));
+    const QStringList lines = heard.take();
+    QVERIFY2(lines.contains(QStringLiteral("About.")), qPrintable(lines.join('\n')));
+    QStringList alerts = lines.filter(QRegularExpression(QStringLiteral("^alert ")));
+    QCOMPARE(alerts, QStringList{QStringLiteral("alert About - Numbrava.")});
+}
+
+QTEST_GUILESS_MAIN(TestOrca)
+#include "tst_orca.moc"
