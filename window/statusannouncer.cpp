@@ -41,7 +41,8 @@ void StatusAnnouncer::say(const QString &text)
     if (m_pending.isEmpty())
         QTimer::singleShot(0, this, SLOT(speak()));
     else
-        m_pending += m_pending.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
+        m_pending +=
+            m_pending.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
     m_pending += text;
 }
 

@@ -9,7 +9,9 @@ orders on stdin, one JSON object a line, and gets one JSON line back for each:
 
   {"order": "tree", "pid": 1234}  the tree of the application of that process,
                                   or null while it is not on the bus
-  {"order": "events"}             the events heard since the last such order
+  {"order": "events"}             the events heard since the last such order,
+                                  each with the data it carried and what
+                                  the reader read of its source at once
 
 It prints "ready" once it listens.
 """
@@ -23,12 +25,23 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
-# The events a screen reader speaks after a step: a changed name (a cell's
-# tile) and a changed description (the board's summary).
+# The events a screen reader may speak after a step: a changed name, a changed
+# description, and an object that shows itself (a notification).
 EVENTS = (
     "object:property-change:accessible-name",
     "object:property-change:accessible-description",
+    "object:state-changed:showing",
 )
+
+
+def event_data(value):
+    """The data an event carries, as a screen reader gets it: the text of a
+    changed name or description, or an object."""
+    if isinstance(value, str):
+        return {"text": value}
+    if isinstance(value, Atspi.Accessible):
+        return {"object": value.get_role_name()}
+    return {"other": repr(value)}
 
 
 def announce_screen_reader():
@@ -113,12 +126,16 @@ class Reader:
         source = event.source
         # Read at once, as a reader speaks it: the object's state when the
         # event arrives.
+        parent = source.get_parent()
         heard = {
             "type": event.type,
+            "detail1": event.detail1,
+            "data": event_data(event.any_data),
             "role": source.get_role_name(),
             "name": source.get_name(),
             "description": source.get_description(),
             "index": source.get_index_in_parent(),
+            "parentRole": parent.get_role_name() if parent is not None else "",
             "pid": source.get_process_id(),
         }
         self.heard.append(heard)

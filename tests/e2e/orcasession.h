@@ -68,8 +68,10 @@ public:
         // Every socket, setting and log goes into the test's folder.
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
         m_environment.insert(QStringLiteral("HOME"), m_dir.path());
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                             m_dir.filePath(QStringLiteral("config")));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                             m_dir.filePath(QStringLiteral("data")));
         m_environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
         m_environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         m_environment.remove(QStringLiteral("SPEECHD_ADDRESS"));

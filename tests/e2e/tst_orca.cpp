@@ -124,7 +124,7 @@ private:
 void openHelpMenuItem(int nItem)
 {
     QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("300"),
-                     QStringLiteral("alt"), QStringLiteral("Right"), QStringLiteral("Right")};
+                     QStringLiteral("alt"), QStringLiteral("Right"),   QStringLiteral("Right")};
     for (int i = 0; i < nItem; ++i)
         keys << QStringLiteral("Down");
     GameProcess::xdotool(keys << QStringLiteral("Return"));
@@ -160,10 +160,9 @@ void TestOrca::stepIsSpokenBriefly_data()
     QTest::newRow("merges") << QStringLiteral("Up") << QStringLiteral("Up: 2 merges, +12")
                             << std::vector<int>{4, 8, 0, 0, 4, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("no merges") << QStringLiteral("Right") << QStringLiteral("Right: no merges")
-                               << std::vector<int>{0, 0, 2, 4, 0, 0, 2, 4, 0, 0, 0, 4, 0, 0, 0,
-                                                   16};
-    QTest::newRow("nothing moves") << QStringLiteral("Left") << QStringLiteral("Left: nothing moves")
-                                   << StepBoard;
+                               << std::vector<int>{0, 0, 2, 4, 0, 0, 2, 4, 0, 0, 0, 4, 0, 0, 0, 16};
+    QTest::newRow("nothing moves")
+        << QStringLiteral("Left") << QStringLiteral("Left: nothing moves") << StepBoard;
 }
 
 // After an arrow Orca says what the step did and where the new tile came, in
@@ -209,8 +208,9 @@ void TestOrca::boardOnRequestAndCellsByTheFocus()
 
     QVERIFY(xdotoolKey(QStringLiteral("b")));
     const QString rows = boardInWords(StepBoard);
-    QCOMPARE(rows, QStringLiteral("Row 1: 2, 4, empty, empty. Row 2: 2, 4, empty, empty. Row 3: "
-                                  "4, empty, empty, empty. Row 4: 16, empty, empty, empty."));
+    QCOMPARE(rows,
+             QStringLiteral("Row 1: 2, 4, empty, empty. Row 2: 2, 4, empty, empty. Row 3: "
+                            "4, empty, empty, empty. Row 4: 16, empty, empty, empty."));
     QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(rows); }, 30000),
              qPrintable(heard.failureText(QStringLiteral("no board"))));
     heard.take();
@@ -235,12 +235,11 @@ void TestOrca::boardOnRequestAndCellsByTheFocus()
              qPrintable(heard.failureText(QStringLiteral("not the second cell"))));
     heard.take();
     QVERIFY(xdotoolKey(QStringLiteral("KP_Enter")));
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     return heard.heard().contains(QStringLiteral("column 2 of 4 row 1 of 4."));
-                 },
-                 30000),
-             qPrintable(heard.failureText(QStringLiteral("Where Am I told no place"))));
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] { return heard.heard().contains(QStringLiteral("column 2 of 4 row 1 of 4.")); },
+            30000),
+        qPrintable(heard.failureText(QStringLiteral("Where Am I told no place"))));
     const QStringList whereAmI = heard.take();
     QVERIFY2(whereAmI.contains(QStringLiteral("table cell.")), qPrintable(whereAmI.join('\n')));
     QCOMPARE(heard.board(), StepBoard);
@@ -302,7 +301,8 @@ void TestOrca::shortGameToAWin()
     QVERIFY2(opening.contains(QStringLiteral("Numbrava frame.")), qPrintable(opening.join('\n')));
 
     std::vector<int> board = start;
-    for (const QString &key : {QStringLiteral("Up"), QStringLiteral("Left"), QStringLiteral("Left")}) {
+    for (const QString &key :
+         {QStringLiteral("Up"), QStringLiteral("Left"), QStringLiteral("Left")}) {
         QVERIFY(xdotoolKey(key));
         QVERIFY(QTest::qWaitFor([&] { return heard.board() != board; }, 30000));
         board = heard.board();
@@ -319,9 +319,12 @@ void TestOrca::shortGameToAWin()
     QVERIFY(xdotoolKey(QStringLiteral("Left")));
     QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert You win - Numbrava.")),
              qPrintable(heard.failureText(QStringLiteral("no win box"))));
-    QVERIFY(QTest::qWaitFor([&] { return heard.heard().last().contains(QStringLiteral("Picture:")) ||
-                                          heard.heard().last() == QStringLiteral("Close push button."); },
-                            30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return heard.heard().last().contains(QStringLiteral("Picture:")) ||
+                heard.heard().last() == QStringLiteral("Close push button.");
+        },
+        30000));
     const QStringList lines = heard.heard();
     const int nWinningStep = indexStartingWith(lines, QStringLiteral("Left: "));
     QVERIFY2(nWinningStep >= 0, qPrintable(lines.join('\n')));
@@ -334,8 +337,8 @@ void TestOrca::shortGameToAWin()
              qPrintable(lines.at(nWinningStep)));
     QVERIFY2(nWinningStep < indexStartingWith(lines, QStringLiteral("alert You win")),
              qPrintable(lines.join('\n')));
-    QVERIFY(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("Close push button.")); },
-                            30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return heard.heard().contains(QStringLiteral("Close push button.")); }, 30000));
     qInfo("What Orca said over the game:\n%s", qPrintable(heard.orca.transcript()));
 }
 
@@ -357,8 +360,8 @@ void TestOrca::losingStepIsSpokenBeforeItsBox()
     QVERIFY(xdotoolKey(QStringLiteral("Left")));
     QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert You lose - Numbrava.")),
              qPrintable(heard.failureText(QStringLiteral("no lose box"))));
-    QVERIFY(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("Close push button.")); },
-                            30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return heard.heard().contains(QStringLiteral("Close push button.")); }, 30000));
     QStringList lines = heard.take();
     const int nStep = indexStartingWith(lines, QStringLiteral("Left: nothing moves; new "));
     QVERIFY2(nStep >= 0 && lines.at(nStep).endsWith(QStringLiteral(" at row 1, column 4.")),
@@ -399,19 +402,19 @@ void TestOrca::aboutAfterHelpIsNoPartOfTheClosedBox()
     openHelpMenuItem(1);
     QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert Help - Numbrava.")),
              qPrintable(heard.failureText(QStringLiteral("no Help box"))));
-    QVERIFY(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("Close push button.")); },
-                            30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return heard.heard().contains(QStringLiteral("Close push button.")); }, 30000));
     QVERIFY(xdotoolKey(QStringLiteral("Return")));
-    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("Board 4 by 4.")); },
-                             30000),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return heard.heard().contains(QStringLiteral("Board 4 by 4.")); }, 30000),
              qPrintable(heard.failureText(QStringLiteral("the board did not come back"))));
     heard.take();
 
     openHelpMenuItem(2);
     QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert About - Numbrava.")),
              qPrintable(heard.failureText(QStringLiteral("no About box"))));
-    QVERIFY(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("Close push button.")); },
-                            30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return heard.heard().contains(QStringLiteral("Close push button.")); }, 30000));
     const QStringList lines = heard.take();
     QVERIFY2(lines.contains(QStringLiteral("About.")), qPrintable(lines.join('\n')));
     QStringList alerts = lines.filter(QRegularExpression(QStringLiteral("^alert ")));

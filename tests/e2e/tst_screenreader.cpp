@@ -14,7 +14,7 @@
 namespace {
 
 const QString NameChanged = QStringLiteral("object:property-change:accessible-name");
-const QString DescriptionChanged = QStringLiteral("object:property-change:accessible-description");
+const QString Showing = QStringLiteral("object:state-changed:showing");
 
 QString cellName(int nValue)
 {
@@ -222,8 +222,11 @@ void TestScreenReader::stepIsReadAndTold_data()
 }
 
 // An arrow pressed in the window: the cells read the board the game saved,
-// the changed cells tell their new names, and then the board's description
-// tells what the step did.
+// the changed cells tell their new names, and the status bar's notification
+// shows itself with what the step did, which is what Orca speaks. Every event
+// is checked for the data it carries, as a reader gets it: Qt 5.15 puts the
+// object where the text of a changed name or description belongs, so the
+// game sends such an event only for cells, which readers pass over.
 void TestScreenReader::stepIsReadAndTold()
 {
     QFETCH(QString, key);
@@ -256,14 +259,17 @@ void TestScreenReader::stepIsReadAndTold()
     const int nNewValue = after[std::size_t(nNew)];
     QVERIFY(nNewValue == 2 || nNewValue == 4);
 
-    // The description's change comes last: a reader that speaks it finds the
-    // cells already told.
+    const QString line = QStringLiteral("%1; new %2 at row %3, column %4")
+                             .arg(summary)
+                             .arg(nNewValue)
+                             .arg(nNew / 4 + 1)
+                             .arg(nNew % 4 + 1);
     QJsonArray heard;
     auto toldIndex = [&] {
         for (int i = 0; i < heard.size(); ++i) {
             const QJsonObject event = heard.at(i).toObject();
-            if (event.value(QStringLiteral("type")).toString() == DescriptionChanged &&
-                event.value(QStringLiteral("role")).toString() == QLatin1String("table") &&
+            if (event.value(QStringLiteral("type")).toString() == Showing &&
+                event.value(QStringLiteral("role")).toString() == QLatin1String("notification") &&
                 event.value(QStringLiteral("pid")).toInt() == nPid)
                 return i;
         }
@@ -276,31 +282,33 @@ void TestScreenReader::stepIsReadAndTold()
             return toldIndex() >= 0;
         },
         30000));
+    // A notification of the status bar, shown, named by the step: Orca
+    // speaks it by its name alone.
     const QJsonObject told = heard.at(toldIndex()).toObject();
-    QCOMPARE(told.value(QStringLiteral("name")).toString(), QStringLiteral("Board 4 by 4"));
-    const int nScore = 1204 + nGain;
-    const int nLargest = *std::max_element(after.cbegin(), after.cend());
-    const QString description =
-        QStringLiteral("%1; new %2 at row %3, column %4. Score %5, best 5,060, largest tile %6, "
-                       "best tile 32")
-            .arg(summary)
-            .arg(nNewValue)
-            .arg(nNew / 4 + 1)
-            .arg(nNew % 4 + 1)
-            .arg(number(nScore), number(nLargest));
-    QCOMPARE(told.value(QStringLiteral("description")).toString(), description);
+    QCOMPARE(told.value(QStringLiteral("detail1")).toInt(), 1);
+    QCOMPARE(told.value(QStringLiteral("name")).toString(), line);
+    QCOMPARE(told.value(QStringLiteral("parentRole")).toString(), QStringLiteral("status bar"));
 
-    // The changed cells, and only they, told their new names before that.
+    // The changed cells, and only they, told their new names. A name or
+    // description change whose data is an object is only sent for cells and
+    // the status bar (Qt's own, as its message comes and goes), which no
+    // reader speaks from that data: cells by their role, the status bar as it
+    // never has the focus.
     QMap<int, QString> toldCells;
-    for (int i = 0; i < heard.size(); ++i) {
-        const QJsonObject event = heard.at(i).toObject();
-        if (event.value(QStringLiteral("type")).toString() != NameChanged ||
-            event.value(QStringLiteral("role")).toString() != QLatin1String("table cell") ||
-            event.value(QStringLiteral("pid")).toInt() != nPid)
+    for (const QJsonValue &value : heard) {
+        const QJsonObject event = value.toObject();
+        const QString type = event.value(QStringLiteral("type")).toString();
+        if (event.value(QStringLiteral("pid")).toInt() != nPid || type == Showing)
             continue;
-        QVERIFY2(i < toldIndex(), "a cell told its name after the board's description");
-        toldCells.insert(event.value(QStringLiteral("index")).toInt(),
-                         event.value(QStringLiteral("name")).toString());
+        const QString role = event.value(QStringLiteral("role")).toString();
+        const bool bCell = role == QLatin1String("table cell");
+        const bool bText =
+            event.value(QStringLiteral("data")).toObject().contains(QStringLiteral("text"));
+        QVERIFY2(type == NameChanged && (bCell || bText || role == QLatin1String("status bar")),
+                 qPrintable(QJsonDocument(event).toJson()));
+        if (bCell)
+            toldCells.insert(event.value(QStringLiteral("index")).toInt(),
+                             event.value(QStringLiteral("name")).toString());
     }
     QMap<int, QString> changedCells;
     for (int k = 0; k < 16; ++k) {
@@ -308,6 +316,14 @@ void TestScreenReader::stepIsReadAndTold()
             changedCells.insert(k, cellName(after[std::size_t(k)]));
     }
     QCOMPARE(toldCells, changedCells);
+
+    // The board's description holds the step and the numbers, for the reader
+    // to ask for.
+    const int nScore = 1204 + nGain;
+    const int nLargest = *std::max_element(after.cbegin(), after.cend());
+    const QString description =
+        QStringLiteral("%1. Score %2, best 5,060, largest tile %3, best tile 32")
+            .arg(line, number(nScore), number(nLargest));
 
     // Read again, the board is the one the game saved, and the score field
     // holds the score it saved.

@@ -190,7 +190,8 @@ void TestFieldAccessible::stepTellsChangedCellsAndSummary()
     QCOMPARE(announced.size(), 1);
     QCOMPARE(announced.at(0).at(0).toString(), summary);
     QCOMPARE(boardOf(*field)->text(QAccessible::Description),
-             summary + QStringLiteral(". Score 1,208, best 5,060, largest tile 128, best tile 512"));
+             summary +
+                 QStringLiteral(". Score 1,208, best 5,060, largest tile 128, best tile 512"));
 }
 
 void TestFieldAccessible::stepThatMovesNothing_data()
@@ -225,8 +226,7 @@ void TestFieldAccessible::stepThatMovesNothing()
         QCOMPARE(told, QStringLiteral("Left: nothing moves"));
     } else {
         QCOMPARE(events.front().type, QAccessible::NameChanged);
-        QCOMPARE(told,
-                 QStringLiteral("Left: nothing moves; %1").arg(newTileText(*field->game())));
+        QCOMPARE(told, QStringLiteral("Left: nothing moves; %1").arg(newTileText(*field->game())));
     }
 }
 
@@ -269,8 +269,9 @@ void TestFieldAccessible::newGameTellsEveryChangedCell()
         QCOMPARE(event.type, QAccessible::NameChanged);
     }
     QCOMPARE(nFieldEvents, nChanged);
-    QVERIFY(boardOf(*field)->text(QAccessible::Description).startsWith(
-        QStringLiteral("Score 0, best 0,")));
+    QVERIFY(boardOf(*field)
+                ->text(QAccessible::Description)
+                .startsWith(QStringLiteral("Score 0, best 0,")));
     QCOMPARE(announced.size(), 1);
     const QString told = places.join(QStringLiteral("; "));
     QCOMPARE(announced.at(0).at(0).toString(), told.left(1).toUpper() + told.mid(1));
