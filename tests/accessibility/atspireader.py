@@ -9,6 +9,10 @@ orders on stdin, one JSON object a line, and gets one JSON line back for each:
 
   {"order": "tree", "pid": 1234}  the tree of the application of that process,
                                   or null while it is not on the bus
+  {"order": "press", "pid": 1234, "role": "menu item", "name": "New game"}
+                                  does the first action of the first object
+                                  of that role and name, as a reader's
+                                  user activates it; true when it was done
   {"order": "events"}             the events heard since the last such order,
                                   each with the data it carried and what
                                   the reader read of its source at once
@@ -19,6 +23,7 @@ It prints "ready" once it listens.
 import json
 import os
 import sys
+import time
 
 import gi
 
@@ -46,8 +51,24 @@ def event_data(value):
 
 def announce_screen_reader():
     """Sets org.a11y.Status.ScreenReaderEnabled, as a screen reader does when
-    it starts: toolkits read it to decide whether to serve the bus."""
+    it starts: toolkits read it to decide whether to serve the bus. Without an
+    X display the bus launcher is found on the session bus, where it may
+    still be on its way."""
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    for _ in range(300):
+        if bus.call_sync(
+            "org.freedesktop.DBus",
+            "/org/freedesktop/DBus",
+            "org.freedesktop.DBus",
+            "NameHasOwner",
+            GLib.Variant("(s)", ("org.a11y.Bus",)),
+            None,
+            Gio.DBusCallFlags.NONE,
+            -1,
+            None,
+        ).unpack()[0]:
+            break
+        time.sleep(0.1)
     bus.call_sync(
         "org.a11y.Bus",
         "/org/a11y/bus",
@@ -105,6 +126,18 @@ def node(accessible):
     return entry
 
 
+def find(accessible, role, name):
+    """The first object of that role and name at or below accessible."""
+    if accessible.get_role_name() == role and accessible.get_name() == name:
+        return accessible
+    for index in range(accessible.get_child_count()):
+        child = accessible.get_child_at_index(index)
+        found = find(child, role, name) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
 def application(pid):
     desktop = Atspi.get_desktop(0)
     for index in range(desktop.get_child_count()):
@@ -149,6 +182,12 @@ class Reader:
             # read left in the library's cache.
             app.clear_cache()
             return node(app)
+        if order["order"] == "press":
+            app = application(order["pid"])
+            target = find(app, order["role"], order["name"]) if app is not None else None
+            if target is None or "Action" not in target.get_interfaces():
+                return False
+            return Atspi.Action.do_action(target, 0)
         if order["order"] == "events":
             heard, self.heard = self.heard, []
             return heard

@@ -37,33 +37,12 @@ public:
     }
 
     // Starts the buses and the reader; false with the reason in failure()
-    // when one of them did not come up.
-    bool start()
+    // when one of them did not come up. Without an X display, as in a
+    // Wayland session, the launcher is found on the session bus alone.
+    bool start(bool bOnX = true)
     {
-        // Xvfb starts over when its last client leaves, and that clears the
-        // root window's properties. The launcher leaves the display right
-        // after it has put the bus's address there, so the test stays on it
-        // to the end, as a desktop always has clients (its window manager at
-        // least). Without the address the game would have to ask the session
-        // bus for it, which Debian's Qt 5.15 gets wrong (see README.md).
-        //
-        // Right after an earlier session has left, the server may still be
-        // starting over and turn clients away.
-        const bool bConnected = QTest::qWaitFor(
-            [&] {
-                if (m_pDisplay)
-                    xcb_disconnect(m_pDisplay);
-                m_pDisplay = xcb_connect(nullptr, nullptr);
-                return xcb_connection_has_error(m_pDisplay) == 0;
-            },
-            20000);
-        if (!bConnected)
-            return fail(QStringLiteral("cannot connect to the X display"));
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_pDisplay)).data->root;
-        m_atom = internAtom("AT_SPI_BUS");
-        // A launcher of an earlier session may have left its address there.
-        xcb_delete_property(m_pDisplay, m_root, m_atom);
-        xcb_flush(m_pDisplay);
+        if (bOnX && !startOnX())
+            return false;
 
         if (!m_bus.start(m_dir.path()))
             return fail(QStringLiteral("dbus-daemon (package dbus) did not start"));
@@ -76,6 +55,8 @@ public:
         environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
         // libatspi would take this over the session's own bus.
         environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        if (!bOnX)
+            environment.remove(QStringLiteral("DISPLAY"));
         m_launcher.setProcessEnvironment(environment);
         m_launcher.setStandardOutputFile(QProcess::nullDevice());
         m_launcher.setStandardErrorFile(m_dir.filePath(QStringLiteral("launcher.log")));
@@ -83,7 +64,7 @@ public:
                          {QStringLiteral("--launch-immediately")});
         if (!m_launcher.waitForStarted(10000))
             return fail(QStringLiteral("at-spi-bus-launcher (package at-spi2-core) did not start"));
-        if (!QTest::qWaitFor([&] { return !busAddress().isEmpty(); }, 30000))
+        if (bOnX && !QTest::qWaitFor([&] { return !busAddress().isEmpty(); }, 30000))
             return fail(QStringLiteral("the launcher put no AT_SPI_BUS on the root window: ") +
                         launcherLog());
 
@@ -91,7 +72,7 @@ public:
         m_reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Debian's Python, which has the gi module and libatspi's bindings.
         m_reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(NUMBRAVA_ATSPIREADER)});
-        if (!m_reader.waitForStarted(10000) || !readLine(30000).startsWith("ready"))
+        if (!m_reader.waitForStarted(10000) || !readLine(60000).startsWith("ready"))
             return fail(QStringLiteral("the screen reader did not start (packages python3-gi, "
                                        "gir1.2-atspi-2.0)"));
         return true;
@@ -126,7 +107,44 @@ public:
     // index (in its parent) and pid.
     QJsonArray events() { return ask({{"order", "events"}}).toArray(); }
 
+    // The game's events name the object they come from: a reader does what
+    // its user asks of the first object of that role and name.
+    bool press(qint64 nPid, const QString &role, const QString &name)
+    {
+        return ask({{"order", "press"}, {"pid", nPid}, {"role", role}, {"name", name}}).toBool();
+    }
+
 private:
+    bool startOnX()
+    {
+        // Xvfb starts over when its last client leaves, and that clears the
+        // root window's properties. The launcher leaves the display right
+        // after it has put the bus's address there, so the test stays on it
+        // to the end, as a desktop always has clients (its window manager at
+        // least). Without the address the game would have to ask the session
+        // bus for it, which Debian's Qt 5.15 gets wrong (see README.md).
+        //
+        // Right after an earlier session has left, the server may still be
+        // starting over and turn clients away.
+        const bool bConnected = QTest::qWaitFor(
+            [&] {
+                if (m_pDisplay)
+                    xcb_disconnect(m_pDisplay);
+                m_pDisplay = xcb_connect(nullptr, nullptr);
+                return xcb_connection_has_error(m_pDisplay) == 0;
+            },
+            20000);
+        if (!bConnected)
+            return fail(QStringLiteral("cannot connect to the X display"));
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_pDisplay)).data->root;
+        m_atom = internAtom("AT_SPI_BUS");
+        // A launcher of an earlier session may have left its address there.
+        xcb_delete_property(m_pDisplay, m_root, m_atom);
+        xcb_flush(m_pDisplay);
+
+        return true;
+    }
+
     xcb_atom_t internAtom(const char *name) const
     {
         const xcb_intern_atom_cookie_t cookie =

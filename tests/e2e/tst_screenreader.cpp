@@ -2,6 +2,7 @@
 #include "boardfixture.h"
 #include "boardsizes.h"
 #include "savedgame.h"
+#include "westonsession.h"
 #include "x11session.h"
 #include "xdotool.h"
 
@@ -137,6 +138,7 @@ private slots:
     void boardIsATableOfTheSavedGame();
     void stepIsReadAndTold_data();
     void stepIsReadAndTold();
+    void nativeWaylandGameIsReadAndTold();
 };
 
 void TestScreenReader::boardIsATableOfTheSavedGame_data()
@@ -339,6 +341,66 @@ void TestScreenReader::stepIsReadAndTold()
     QCOMPARE(
         read.game.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4score")).toInt(),
         nScore);
+}
+
+// A native Wayland client, with the screen reader running before the game
+// starts: Qt finds the accessibility bus through the session bus, and the
+// game's board and news reach the reader. The reader opens a new game from
+// the menu, as its user can, since no keys can be typed into the headless
+// compositor.
+void TestScreenReader::nativeWaylandGameIsReadAndTold()
+{
+    WestonSession weston;
+    QVERIFY2(weston.start(QSize(1024, 768)), "weston (package weston) did not start");
+    AtspiSession atspi;
+    QVERIFY2(atspi.start(false), qPrintable(atspi.failure()));
+    GameProcess game;
+    SavedGame{4, {2, 4, 0, 0, 2, 4, 0, 0, 4, 0, 0, 0, 16, 0, 0, 0}, 1204, 5060, 32}.writeTo(game);
+    const QProcessEnvironment client = weston.clientEnvironment();
+    for (const QString &name : client.keys())
+        game.setVariable(name, client.value(name));
+    game.setVariable(QStringLiteral("DISPLAY"), QString());
+    game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), atspi.sessionBusAddress());
+    QVERIFY(game.launch());
+    const qint64 nPid = game.process().processId();
+
+    QJsonObject tree;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     tree = atspi.tree(nPid).toObject();
+                     return !objectsOf(tree, QStringLiteral("table")).isEmpty();
+                 },
+                 60000),
+             qPrintable(treeText(tree)));
+    const QJsonObject board = objectsOf(tree, QStringLiteral("table")).value(0);
+    QCOMPARE(board.value(QStringLiteral("name")).toString(), QStringLiteral("Board 4 by 4"));
+    QCOMPARE(board.value(QStringLiteral("cells")).toArray().at(3).toArray().at(0).toString(),
+             QStringLiteral("16"));
+
+    atspi.events();
+    QVERIFY(atspi.press(nPid, QStringLiteral("menu item"), QStringLiteral("New game")));
+    QJsonObject told;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (const QJsonValue &value : atspi.events()) {
+                         const QJsonObject event = value.toObject();
+                         if (event.value(QStringLiteral("type")).toString() == Showing &&
+                             event.value(QStringLiteral("pid")).toInt() == nPid)
+                             told = event;
+                     }
+                     return !told.isEmpty();
+                 },
+                 30000),
+             "the reader heard nothing of the new game");
+    QCOMPARE(told.value(QStringLiteral("role")).toString(), QStringLiteral("notification"));
+    const QString name = told.value(QStringLiteral("name")).toString();
+    QVERIFY2(name.startsWith(QStringLiteral("Start new game. New ")), qPrintable(name));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return boardValues(savedBoard(game)) !=
+                std::vector<int>{2, 4, 0, 0, 2, 4, 0, 0, 4, 0, 0, 0, 16, 0, 0, 0};
+        },
+        30000));
 }
 
 QTEST_GUILESS_MAIN(TestScreenReader)
