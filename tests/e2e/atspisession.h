@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <xcb/xcb.h>
+#include "x11rootwindow.h"
 
 // A desktop's accessibility stack on the test's X display, as a screen
 // reader's user has it: a private session bus, Debian's AT-SPI bus launcher
@@ -32,8 +32,6 @@ public:
         if (!m_reader.waitForFinished(5000))
             endProcess(m_reader);
         endProcess(m_launcher);
-        if (m_pDisplay)
-            xcb_disconnect(m_pDisplay);
     }
 
     // Starts the buses and the reader; false with the reason in failure()
@@ -41,8 +39,12 @@ public:
     // Wayland session, the launcher is found on the session bus alone.
     bool start(bool bOnX = true)
     {
-        if (bOnX && !startOnX())
-            return false;
+        // A launcher of an earlier session may have left its address there.
+        if (bOnX) {
+            if (!m_display.connect())
+                return fail(QStringLiteral("cannot connect to the X display"));
+            m_display.deleteProperty("AT_SPI_BUS");
+        }
 
         if (!m_bus.start(m_dir.path()))
             return fail(QStringLiteral("dbus-daemon (package dbus) did not start"));
@@ -84,19 +86,7 @@ public:
     QString sessionBusAddress() const { return m_bus.address(); }
 
     // The address the launcher put on the root window, as the game finds it.
-    QString busAddress() const
-    {
-        const xcb_get_property_cookie_t cookie =
-            xcb_get_property(m_pDisplay, 0, m_root, m_atom, XCB_ATOM_STRING, 0, 1024);
-        xcb_get_property_reply_t *pReply = xcb_get_property_reply(m_pDisplay, cookie, nullptr);
-        if (!pReply)
-            return QString();
-        const QString address =
-            QString::fromLatin1(static_cast<const char *>(xcb_get_property_value(pReply)),
-                                xcb_get_property_value_length(pReply));
-        free(pReply);
-        return address;
-    }
+    QString busAddress() const { return m_display.property("AT_SPI_BUS"); }
 
     // The accessible tree of the application of that process as the reader
     // reads it, or null while the application is not on the bus.
@@ -115,46 +105,6 @@ public:
     }
 
 private:
-    bool startOnX()
-    {
-        // Xvfb starts over when its last client leaves, and that clears the
-        // root window's properties. The launcher leaves the display right
-        // after it has put the bus's address there, so the test stays on it
-        // to the end, as a desktop always has clients (its window manager at
-        // least). Without the address the game would have to ask the session
-        // bus for it, which Debian's Qt 5.15 gets wrong (see README.md).
-        //
-        // Right after an earlier session has left, the server may still be
-        // starting over and turn clients away.
-        const bool bConnected = QTest::qWaitFor(
-            [&] {
-                if (m_pDisplay)
-                    xcb_disconnect(m_pDisplay);
-                m_pDisplay = xcb_connect(nullptr, nullptr);
-                return xcb_connection_has_error(m_pDisplay) == 0;
-            },
-            20000);
-        if (!bConnected)
-            return fail(QStringLiteral("cannot connect to the X display"));
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_pDisplay)).data->root;
-        m_atom = internAtom("AT_SPI_BUS");
-        // A launcher of an earlier session may have left its address there.
-        xcb_delete_property(m_pDisplay, m_root, m_atom);
-        xcb_flush(m_pDisplay);
-
-        return true;
-    }
-
-    xcb_atom_t internAtom(const char *name) const
-    {
-        const xcb_intern_atom_cookie_t cookie =
-            xcb_intern_atom(m_pDisplay, 0, uint16_t(qstrlen(name)), name);
-        xcb_intern_atom_reply_t *pReply = xcb_intern_atom_reply(m_pDisplay, cookie, nullptr);
-        const xcb_atom_t atom = pReply ? pReply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(pReply);
-        return atom;
-    }
-
     // One order, one answer.
     QJsonValue ask(const QJsonObject &order)
     {
@@ -194,9 +144,7 @@ private:
     SessionBus m_bus;
     QProcess m_launcher;
     QProcess m_reader;
-    xcb_connection_t *m_pDisplay = nullptr;
-    xcb_window_t m_root = 0;
-    xcb_atom_t m_atom = XCB_ATOM_NONE;
+    X11RootWindow m_display;
     QString m_failure;
 };
 

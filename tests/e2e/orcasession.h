@@ -12,7 +12,7 @@
 #include <QTextStream>
 #include <QtTest>
 
-#include <xcb/xcb.h>
+#include "x11rootwindow.h"
 
 // The Orca screen reader at work on the test's X display, as a blind
 // player's desktop runs it: the openbox window manager, a private session
@@ -29,36 +29,23 @@ public:
         endProcess(m_speech);
         endProcess(m_launcher);
         endProcess(m_windowManager);
-        if (m_pDisplay)
-            xcb_disconnect(m_pDisplay);
     }
 
     // Starts it all and waits until Orca has said that it runs; false with
     // the reason in failure() when a part did not come up.
     bool start()
     {
-        // As in AtspiSession: the test stays on the display so that Xvfb keeps
-        // the bus's address on its root window, and a launcher of an earlier
-        // session may have left its address there.
-        const bool bConnected = QTest::qWaitFor(
-            [&] {
-                if (m_pDisplay)
-                    xcb_disconnect(m_pDisplay);
-                m_pDisplay = xcb_connect(nullptr, nullptr);
-                return xcb_connection_has_error(m_pDisplay) == 0;
-            },
-            20000);
-        if (!bConnected)
+        // A launcher of an earlier session may have left its address there.
+        if (!m_display.connect())
             return fail(QStringLiteral("cannot connect to the X display"));
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_pDisplay)).data->root;
-        xcb_delete_property(m_pDisplay, m_root, internAtom("AT_SPI_BUS"));
-        xcb_flush(m_pDisplay);
+        m_display.deleteProperty("AT_SPI_BUS");
 
         // The window manager first, as a desktop session starts it: Orca
         // follows the active window it names.
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!m_windowManager.waitForStarted(10000) ||
-            !QTest::qWaitFor([&] { return hasProperty("_NET_SUPPORTING_WM_CHECK"); }, 20000))
+            !QTest::qWaitFor([&] { return m_display.hasProperty("_NET_SUPPORTING_WM_CHECK"); },
+                             20000))
             return fail(QStringLiteral("openbox (package openbox) did not start"));
 
         if (!m_bus.start(m_dir.path()))
@@ -82,7 +69,7 @@ public:
         m_launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
                          {QStringLiteral("--launch-immediately")});
         if (!m_launcher.waitForStarted(10000) ||
-            !QTest::qWaitFor([&] { return hasProperty("AT_SPI_BUS"); }, 30000))
+            !QTest::qWaitFor([&] { return m_display.hasProperty("AT_SPI_BUS"); }, 30000))
             return fail(QStringLiteral("at-spi-bus-launcher (package at-spi2-core) did not put "
                                        "the accessibility bus on the display"));
 
@@ -180,26 +167,6 @@ private:
         return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
     }
 
-    xcb_atom_t internAtom(const char *name) const
-    {
-        const xcb_intern_atom_cookie_t cookie =
-            xcb_intern_atom(m_pDisplay, 0, uint16_t(qstrlen(name)), name);
-        xcb_intern_atom_reply_t *pReply = xcb_intern_atom_reply(m_pDisplay, cookie, nullptr);
-        const xcb_atom_t atom = pReply ? pReply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(pReply);
-        return atom;
-    }
-
-    bool hasProperty(const char *name) const
-    {
-        const xcb_get_property_cookie_t cookie =
-            xcb_get_property(m_pDisplay, 0, m_root, internAtom(name), XCB_ATOM_ANY, 0, 1);
-        xcb_get_property_reply_t *pReply = xcb_get_property_reply(m_pDisplay, cookie, nullptr);
-        const bool bHas = pReply && pReply->type != XCB_ATOM_NONE;
-        free(pReply);
-        return bHas;
-    }
-
     bool fail(const QString &failure)
     {
         m_failure = failure;
@@ -213,8 +180,7 @@ private:
     QProcess m_launcher;
     QProcess m_speech;
     QProcess m_orca;
-    xcb_connection_t *m_pDisplay = nullptr;
-    xcb_window_t m_root = 0;
+    X11RootWindow m_display;
     int m_nRead = 0;
     QString m_failure;
 };

@@ -66,11 +66,12 @@ struct HeardGame
     QString window;
 
     // Starts it all and waits until Orca has told the board, the window's
-    // first announcement; false with the reason in failure.
-    bool start(const SavedGame &saved, QString &failure)
+    // first announcement, which opening() then holds; false with the reason
+    // in failure().
+    bool start(const SavedGame &saved)
     {
         if (!orca.start()) {
-            failure = orca.failure();
+            m_failure = orca.failure();
             return false;
         }
         orca.spoken();
@@ -78,16 +79,21 @@ struct HeardGame
         game.setVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), orca.sessionBusAddress());
         window = game.start();
         if (window.isEmpty()) {
-            failure = QStringLiteral("the game window did not appear");
+            m_failure = QStringLiteral("the game window did not appear");
             return false;
         }
         const QString board = QStringLiteral("Board %1 by %1.").arg(saved.nSize);
         if (!orca.waitForSpoken(board, 60000) || !waitForSpokenStart(QStringLiteral("Score "))) {
-            failure = QStringLiteral("Orca did not tell the board; it said:\n") + orca.transcript();
+            m_failure =
+                QStringLiteral("Orca did not tell the board; it said:\n") + orca.transcript();
             return false;
         }
+        m_opening = take();
         return true;
     }
+
+    QString failure() const { return m_failure; }
+    QStringList opening() const { return m_opening; }
 
     bool waitForSpokenStart(const QString &start, int nMilliseconds = 30000)
     {
@@ -117,6 +123,8 @@ struct HeardGame
 
 private:
     QStringList m_heard;
+    QStringList m_opening;
+    QString m_failure;
 };
 
 // The Help menu's item from the keyboard, as a player opens it: Alt, along
@@ -173,9 +181,7 @@ void TestOrca::stepIsSpokenBriefly()
     QFETCH(QString, summary);
     QFETCH(std::vector<int>, moved);
     HeardGame heard;
-    QString failure;
-    QVERIFY2(heard.start(SavedGame{4, StepBoard, 1204, 5060, 32}, failure), qPrintable(failure));
-    heard.take();
+    QVERIFY2(heard.start(SavedGame{4, StepBoard, 1204, 5060, 32}), qPrintable(heard.failure()));
 
     QElapsedTimer clock;
     clock.start();
@@ -202,9 +208,7 @@ void TestOrca::stepIsSpokenBriefly()
 void TestOrca::boardOnRequestAndCellsByTheFocus()
 {
     HeardGame heard;
-    QString failure;
-    QVERIFY2(heard.start(SavedGame{4, StepBoard, 1204, 5060, 32}, failure), qPrintable(failure));
-    heard.take();
+    QVERIFY2(heard.start(SavedGame{4, StepBoard, 1204, 5060, 32}), qPrintable(heard.failure()));
 
     QVERIFY(xdotoolKey(QStringLiteral("b")));
     const QString rows = boardInWords(StepBoard);
@@ -250,9 +254,7 @@ void TestOrca::boardOnRequestAndCellsByTheFocus()
 void TestOrca::statusMessagesAreSpoken()
 {
     HeardGame heard;
-    QString failure;
-    QVERIFY2(heard.start(SavedGame{4, StepBoard, 1204, 5060, 32}, failure), qPrintable(failure));
-    heard.take();
+    QVERIFY2(heard.start(SavedGame{4, StepBoard, 1204, 5060, 32}), qPrintable(heard.failure()));
 
     QVERIFY(xdotoolKey(QStringLiteral("8")));
     QVERIFY2(QTest::qWaitFor(
@@ -275,9 +277,7 @@ void TestOrca::failedSaveIsSpoken()
 {
     HeardGame heard;
     QVERIFY(heard.game.breakSettingsFolder());
-    QString failure;
-    QVERIFY2(heard.start(SavedGame{4, StepBoard}, failure), qPrintable(failure));
-    heard.take();
+    QVERIFY2(heard.start(SavedGame{4, StepBoard}), qPrintable(heard.failure()));
 
     // One key: the next step's words would cut the message short.
     QVERIFY(xdotoolKey(QStringLiteral("Left")));
@@ -295,9 +295,8 @@ void TestOrca::shortGameToAWin()
     // the last column.
     const std::vector<int> start{256, 256, 512, 1024, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
     HeardGame heard;
-    QString failure;
-    QVERIFY2(heard.start(SavedGame{4, start, 9000, 20000, 1024}, failure), qPrintable(failure));
-    const QStringList opening = heard.take();
+    QVERIFY2(heard.start(SavedGame{4, start, 9000, 20000, 1024}), qPrintable(heard.failure()));
+    const QStringList opening = heard.opening();
     QVERIFY2(opening.contains(QStringLiteral("Numbrava frame.")), qPrintable(opening.join('\n')));
 
     std::vector<int> board = start;
@@ -353,9 +352,7 @@ void TestOrca::losingStepIsSpokenBeforeItsBox()
         start.push_back((k / 4 + k % 4) % 2 == 0 ? 8 : 16);
     start[3] = 0;
     HeardGame heard;
-    QString failure;
-    QVERIFY2(heard.start(SavedGame{4, start, 300, 300, 16}, failure), qPrintable(failure));
-    heard.take();
+    QVERIFY2(heard.start(SavedGame{4, start, 300, 300, 16}), qPrintable(heard.failure()));
 
     QVERIFY(xdotoolKey(QStringLiteral("Left")));
     QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert You lose - Numbrava.")),
@@ -394,9 +391,7 @@ void TestOrca::losingStepIsSpokenBeforeItsBox()
 void TestOrca::aboutAfterHelpIsNoPartOfTheClosedBox()
 {
     HeardGame heard;
-    QString failure;
-    QVERIFY2(heard.start(SavedGame{4, StepBoard}, failure), qPrintable(failure));
-    heard.take();
+    QVERIFY2(heard.start(SavedGame{4, StepBoard}), qPrintable(heard.failure()));
 
     // The menus from the keyboard: Alt, then along the menu bar to Help.
     openHelpMenuItem(1);
