@@ -121,22 +121,34 @@ struct HeardGame
 
     std::vector<int> board() { return boardValues(savedBoard(game)); }
 
+    // Opens the Help menu's item from the keyboard, as a player does: Alt,
+    // along the menu bar, down to the item; true once Orca has spoken the
+    // box's title. A loaded machine can lose a key of the way: a click on
+    // the board, which plays no step, then closes what was left open for
+    // another try (Esc would quit the game).
+    bool openHelpMenuItem(int nItem, const QString &title)
+    {
+        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("300"),
+                         QStringLiteral("alt"), QStringLiteral("Right"),   QStringLiteral("Right")};
+        for (int i = 0; i < nItem; ++i)
+            keys << QStringLiteral("Down");
+        keys << QStringLiteral("Return");
+        for (int nTry = 0; nTry < 3; ++nTry) {
+            GameProcess::xdotool(keys);
+            if (waitForSpokenStart(title, 15000))
+                return true;
+            GameProcess::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                  QStringLiteral("400"), QStringLiteral("300"),
+                                  QStringLiteral("click"), QStringLiteral("1")});
+        }
+        return false;
+    }
+
 private:
     QStringList m_heard;
     QStringList m_opening;
     QString m_failure;
 };
-
-// The Help menu's item from the keyboard, as a player opens it: Alt, along
-// the menu bar, down to the item.
-void openHelpMenuItem(int nItem)
-{
-    QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("300"),
-                     QStringLiteral("alt"), QStringLiteral("Right"),   QStringLiteral("Right")};
-    for (int i = 0; i < nItem; ++i)
-        keys << QStringLiteral("Down");
-    GameProcess::xdotool(keys << QStringLiteral("Return"));
-}
 
 const std::vector<int> StepBoard{2, 4, 0, 0, 2, 4, 0, 0, 4, 0, 0, 0, 16, 0, 0, 0};
 
@@ -279,12 +291,16 @@ void TestOrca::failedSaveIsSpoken()
     QVERIFY(heard.game.breakSettingsFolder());
     QVERIFY2(heard.start(SavedGame{4, StepBoard}), qPrintable(heard.failure()));
 
-    // One key: the next step's words would cut the message short.
+    // One key: the next step's words would cut the message short. When the
+    // failure comes in the same turn of the game's event loop as the step's
+    // words, both are spoken as one.
     QVERIFY(xdotoolKey(QStringLiteral("Left")));
-    QVERIFY2(heard.waitForSpokenStart(
-                 QStringLiteral("Game not saved (auto-save failed: %1")
-                     .arg(QDir::toNativeSeparators(heard.game.iniPath()).section('/', 0, -3))),
-             qPrintable(heard.failureText(QStringLiteral("no failure told"))));
+    const QString message =
+        QStringLiteral("Game not saved (auto-save failed: %1 cannot be written)")
+            .arg(heard.game.iniPath().replace(QStringLiteral("/NumbravaApp/"),
+                                              QStringLiteral("/plain-file/NumbravaApp/")));
+    QVERIFY2(QTest::qWaitFor([&] { return !heard.heard().filter(message).isEmpty(); }, 30000),
+             qPrintable(heard.failureText(QStringLiteral("expected \"%1\"").arg(message))));
 }
 
 // Start, four steps, the board on request and the winning step, spoken
@@ -394,8 +410,7 @@ void TestOrca::aboutAfterHelpIsNoPartOfTheClosedBox()
     QVERIFY2(heard.start(SavedGame{4, StepBoard}), qPrintable(heard.failure()));
 
     // The menus from the keyboard: Alt, then along the menu bar to Help.
-    openHelpMenuItem(1);
-    QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert Help - Numbrava.")),
+    QVERIFY2(heard.openHelpMenuItem(1, QStringLiteral("alert Help - Numbrava.")),
              qPrintable(heard.failureText(QStringLiteral("no Help box"))));
     QVERIFY(QTest::qWaitFor(
         [&] { return heard.heard().contains(QStringLiteral("Close push button.")); }, 30000));
@@ -405,8 +420,7 @@ void TestOrca::aboutAfterHelpIsNoPartOfTheClosedBox()
              qPrintable(heard.failureText(QStringLiteral("the board did not come back"))));
     heard.take();
 
-    openHelpMenuItem(2);
-    QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert About - Numbrava.")),
+    QVERIFY2(heard.openHelpMenuItem(2, QStringLiteral("alert About - Numbrava.")),
              qPrintable(heard.failureText(QStringLiteral("no About box"))));
     QVERIFY(QTest::qWaitFor(
         [&] { return heard.heard().contains(QStringLiteral("Close push button.")); }, 30000));
