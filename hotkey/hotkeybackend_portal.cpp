@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPair>
+#include <QStringList>
 
 namespace {
 
@@ -126,6 +127,7 @@ private slots:
         pWatcher->deleteLater();
         if (!pWatcher->isError()) {
             m_state = State::Offered;
+            m_nVersion = QDBusPendingReply<QDBusVariant>(*pWatcher).value().variant().toUInt();
             if (!m_claimed.isEmpty())
                 scheduleBinding();
             return;
@@ -134,8 +136,10 @@ private slots:
         // to the fallback now.
         m_state = State::Absent;
         for (const NativePair &pair : qAsConst(m_claimed)) {
-            if (!m_pFallback || !m_pFallback->claim(pair.first, pair.second))
+            if (!m_pFallback || !m_pFallback->claim(pair.first, pair.second)) {
                 warnRefused(pair);
+                QxtGlobalShortcutPrivate::refuseNative(pair.first, pair.second);
+            }
         }
         m_claimed.clear();
     }
@@ -152,6 +156,9 @@ private slots:
         options.insert(QStringLiteral("handle_token"),
                        watchRequest(SLOT(onSessionCreated(uint, QVariantMap))));
         options.insert(QStringLiteral("session_handle_token"), nextToken());
+        // KDE Plasma 5.27 takes the shortcuts from here and ignores those of
+        // BindShortcuts; newer front ends drop what they do not know.
+        options.insert(QStringLiteral("shortcuts"), QVariant::fromValue(claimedShortcuts()));
         QDBusMessage create = QDBusMessage::createMethodCall(
             portalService, portalPath, shortcutsInterface, QStringLiteral("CreateSession"));
         create << options;
@@ -167,50 +174,55 @@ private slots:
                                                          : handle.toString();
         if (response != 0 || m_session.isEmpty()) {
             m_session.clear();
-            warnAllRefused();
+            refuseAll();
             return;
         }
 
-        QList<PortalShortcut> shortcuts;
-        for (const NativePair &pair : qAsConst(m_claimed)) {
-            PortalShortcut shortcut;
-            shortcut.id = shortcutId(pair);
-            QxtGlobalShortcut *pShortcut =
-                QxtGlobalShortcutPrivate::registeredShortcuts.value(pair);
-            shortcut.options.insert(QStringLiteral("description"),
-                                    pShortcut ? pShortcut->description() : QString());
-            shortcut.options.insert(QStringLiteral("preferred_trigger"),
-                                    portalTrigger(pair.first, pair.second));
-            shortcuts.append(shortcut);
-        }
         QVariantMap options;
         options.insert(QStringLiteral("handle_token"),
                        watchRequest(SLOT(onBound(uint, QVariantMap))));
         QDBusMessage bind = QDBusMessage::createMethodCall(
             portalService, portalPath, shortcutsInterface, QStringLiteral("BindShortcuts"));
         // Qt 5 cannot name its window to the portal, so no parent window.
-        bind << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariant::fromValue(shortcuts)
-             << QString() << options;
+        bind << QVariant::fromValue(QDBusObjectPath(m_session))
+             << QVariant::fromValue(claimedShortcuts()) << QString() << options;
         watchCall(bind);
     }
 
-    void onBound(uint response, const QVariantMap &)
+    // A desktop can answer 0 and bind nothing (Plasma 5.27 when the
+    // shortcuts came only with BindShortcuts): the bind holds only for the
+    // shortcuts it names.
+    void onBound(uint response, const QVariantMap &results)
     {
         unwatchRequest();
-        // Nothing is bound in a refused session; a later change of the
-        // claimed keys asks again in a new one.
-        if (response != 0) {
-            warnAllRefused();
-            closeSession();
+        if (response != 0 || !namesAllClaimed(results)) {
+            refuseAll();
+            return;
         }
+        // A desktop that lists its shortcuts confirms the bind.
+        if (m_nVersion < 1)
+            return;
+        QVariantMap options;
+        options.insert(QStringLiteral("handle_token"),
+                       watchRequest(SLOT(onListed(uint, QVariantMap))));
+        QDBusMessage list = QDBusMessage::createMethodCall(
+            portalService, portalPath, shortcutsInterface, QStringLiteral("ListShortcuts"));
+        list << QVariant::fromValue(QDBusObjectPath(m_session)) << options;
+        watchCall(list);
+    }
+
+    void onListed(uint response, const QVariantMap &results)
+    {
+        unwatchRequest();
+        if (response != 0 || !namesAllClaimed(results))
+            refuseAll();
     }
 
     void onCallFinished(QDBusPendingCallWatcher *pWatcher)
     {
         pWatcher->deleteLater();
         if (pWatcher->isError()) {
-            warnAllRefused();
-            closeSession();
+            refuseAll();
             return;
         }
         // A portal older than the predicted paths answers at another one.
@@ -241,6 +253,42 @@ private:
     }
 
     QString nextToken() { return QStringLiteral("numbrava%1").arg(++m_nTokens); }
+
+    // What the desktop is asked to bind: every claimed combination with its
+    // description and preferred trigger.
+    QList<PortalShortcut> claimedShortcuts() const
+    {
+        QList<PortalShortcut> shortcuts;
+        for (const NativePair &pair : m_claimed) {
+            PortalShortcut shortcut;
+            shortcut.id = shortcutId(pair);
+            QxtGlobalShortcut *pShortcut =
+                QxtGlobalShortcutPrivate::registeredShortcuts.value(pair);
+            shortcut.options.insert(QStringLiteral("description"),
+                                    pShortcut ? pShortcut->description() : QString());
+            shortcut.options.insert(QStringLiteral("preferred_trigger"),
+                                    portalTrigger(pair.first, pair.second));
+            shortcuts.append(shortcut);
+        }
+        return shortcuts;
+    }
+
+    // Whether an answer's "shortcuts" name every claimed combination.
+    bool namesAllClaimed(const QVariantMap &results) const
+    {
+        QList<PortalShortcut> named;
+        const QVariant shortcuts = results.value(QStringLiteral("shortcuts"));
+        if (shortcuts.canConvert<QDBusArgument>())
+            shortcuts.value<QDBusArgument>() >> named;
+        QStringList ids;
+        for (const PortalShortcut &shortcut : qAsConst(named))
+            ids << shortcut.id;
+        for (const NativePair &pair : m_claimed) {
+            if (!ids.contains(shortcutId(pair)))
+                return false;
+        }
+        return true;
+    }
 
     // Subscribes to the answer of the request about to be made, before it is
     // made, at the path the portal will give it; returns its token.
@@ -297,10 +345,23 @@ private:
         m_session.clear();
     }
 
-    void warnAllRefused()
+    // The desktop refused the session or the bind, or bound nothing: where
+    // there is a fallback (the X key grab under XWayland) it serves from now
+    // on; otherwise the key stays with the window. Either way the shortcuts
+    // hear that the desktop has not granted them.
+    void refuseAll()
     {
-        for (const NativePair &pair : qAsConst(m_claimed))
-            warnRefused(pair);
+        closeSession();
+        const QList<NativePair> claimed = m_claimed;
+        if (m_pFallback) {
+            m_state = State::Absent;
+            m_claimed.clear();
+        }
+        for (const NativePair &pair : claimed) {
+            if (!m_pFallback || !m_pFallback->claim(pair.first, pair.second))
+                warnRefused(pair);
+            QxtGlobalShortcutPrivate::refuseNative(pair.first, pair.second);
+        }
     }
 
     static void warnRefused(const NativePair &pair)
@@ -317,6 +378,7 @@ private:
     QString m_request;
     const char *m_requestSlot = nullptr;
     int m_nTokens = 0;
+    uint m_nVersion = 0; // of the portal's GlobalShortcuts interface
     bool m_bBindingScheduled = false;
 };
 

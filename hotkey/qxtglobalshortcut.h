@@ -48,6 +48,10 @@ public slots:
 
 signals:
     void activated();
+    // The system did not grant the combination after all (a desktop that
+    // answers later); the key then works only where the application takes
+    // it itself.
+    void refused();
 
 private:
     // The bookkeeping unbinds every shortcut when the application ends.

@@ -95,6 +95,12 @@ void QxtGlobalShortcutPrivate::activateNative(quint32 nativeKey, quint32 nativeM
     }
 }
 
+void QxtGlobalShortcutPrivate::refuseNative(quint32 nativeKey, quint32 nativeMods)
+{
+    if (QxtGlobalShortcut *pShortcut = registeredShortcuts.value(NativePair(nativeKey, nativeMods)))
+        emit pShortcut->refused();
+}
+
 bool QxtGlobalShortcutPrivate::claimHotKey(quint32 nativeKey, quint32 nativeMods)
 {
     HotKeyBackend *pBackend = backend();

@@ -48,6 +48,9 @@ public:
 
     // Called by the native event filter for every hot-key press.
     static void activateNative(quint32 nativeKey, quint32 nativeMods);
+    // Called by a back end whose system answers later, when it did not grant
+    // a combination it had taken on.
+    static void refuseNative(quint32 nativeKey, quint32 nativeMods);
 
     static bool claimHotKey(quint32 nativeKey, quint32 nativeMods);
     static bool releaseHotKey(quint32 nativeKey, quint32 nativeMods);

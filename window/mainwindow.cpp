@@ -49,6 +49,7 @@ void MainWindow::ctor()
     m_pShortcut = new QxtGlobalShortcut(QKeySequence(QStringLiteral("Esc")), this);
     m_pShortcut->setDescription(tr("Save the game and quit"));
     connect(m_pShortcut, SIGNAL(activated()), this, SLOT(onTriggeredExit()));
+    connect(m_pShortcut, SIGNAL(refused()), this, SLOT(onShortcutRefused()));
     readCheckMarks();
     if (pAction4x4->isChecked())
         m_nGameSize = 4;
@@ -216,6 +217,17 @@ void MainWindow::onFieldChanged(int nScore)
 {
     scoreBar()->lineEditScore()->setText(QString::number(nScore));
     saveGame();
+}
+
+// A desktop that answers later can refuse the system-wide Esc; the player
+// hears of it once. The window's own Esc is untouched.
+void MainWindow::onShortcutRefused()
+{
+    if (m_bShortcutRefusalShown)
+        return;
+    m_bShortcutRefusalShown = true;
+    statusBar()->showMessage(
+        tr("The desktop did not grant Esc system-wide: Esc still works in this window"), 3000);
 }
 
 // A second start of the game brings this window back instead.

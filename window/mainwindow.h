@@ -50,6 +50,7 @@ protected slots:
     void onShowWindowTopLevel();
     void tmUpd();
     void onSaveWritten(int nSerial, bool bOk);
+    void onShortcutRefused();
 
 private:
     void ctor();
@@ -91,6 +92,7 @@ private:
     StatusAnnouncer *m_pAnnouncer = nullptr; // what a screen reader hears
     int m_nSwitchSave = 0; // the save of a size switch whose result is still to be told
     bool m_bSaveFailureShown = false;
+    bool m_bShortcutRefusalShown = false;
 };
 
 #endif // NUMBRAVA_MAINWINDOW_H

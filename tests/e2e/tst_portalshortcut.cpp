@@ -30,14 +30,18 @@ QString startInWaylandSession(GameProcess &game, const QString &busAddress)
     return game.start();
 }
 
-// Plays until a step is saved, then types Esc into the window: true when the
-// game then ended with 0 and its board saved.
-bool playAndQuitInWindow(GameProcess &game, const QString &window)
+// Esc typed into another X client, which has the keyboard, reaches the game
+// through the X key grab: it saves and ends with 0.
+void quitFromAnotherXClient(GameProcess &game)
 {
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    return stepUntilSaved(game) && xdotoolKey(QStringLiteral("Escape")) && game.waitForExit() &&
-        game.process().exitStatus() == QProcess::NormalExit && game.process().exitCode() == 0 &&
-        hasBoard(game);
+    X11ClientProcess other(x11FocusWindowProgram(), {});
+    QCOMPARE(other.start(), QStringLiteral("focused"));
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+    QVERIFY(hasBoard(game));
+    other.stop();
 }
 
 } // namespace
@@ -55,7 +59,8 @@ private slots:
     void waylandRefusedBindKeepsPlaying_data();
     void waylandRefusedBindKeepsPlaying();
     void xwaylandPrefersThePortal();
-    void xwaylandRefusedPortalLeavesEscInWindow();
+    void xwaylandRefusedPortalFallsBackToTheGrab_data();
+    void xwaylandRefusedPortalFallsBackToTheGrab();
     void withoutPortal_data();
     void withoutPortal();
 };
@@ -80,12 +85,14 @@ void TestPortalShortcut::waylandBindsActivatesAndCloses()
              QStringLiteral("Save the game and quit"));
     QCOMPARE(bind.value(QStringLiteral("parent_window")).toString(), QString());
     const QString session = bind.value(QStringLiteral("session")).toString();
-    QCOMPARE(portal.callsNamed(QStringLiteral("CreateSession"))
-                 .last()
-                 .toObject()
-                 .value(QStringLiteral("session"))
-                 .toString(),
-             session);
+    const QJsonObject create = portal.callsNamed(QStringLiteral("CreateSession")).last().toObject();
+    QCOMPARE(create.value(QStringLiteral("session")).toString(), session);
+    // The shortcuts come with the session too, for desktops that take them
+    // only there (KDE Plasma 5.27).
+    QCOMPARE(create.value(QStringLiteral("shortcuts")).toArray(),
+             QJsonArray{shortcut.value(QStringLiteral("id"))});
+    // The bind is confirmed by the desktop's list.
+    QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("ListShortcuts")).size(), 1, 30000);
 
     QVERIFY(portal.activate(shortcut.value(QStringLiteral("id")).toString()));
     QVERIFY(game.waitForExit());
@@ -109,6 +116,7 @@ void TestPortalShortcut::waylandRefusedBindKeepsPlaying_data()
     QTest::addColumn<QString>("answer");
     QTest::newRow("cancelled by the user") << QStringLiteral("cancelled");
     QTest::newRow("a D-Bus error") << QStringLiteral("error");
+    QTest::newRow("answered 0, bound nothing") << QStringLiteral("bound nothing");
 }
 
 void TestPortalShortcut::waylandRefusedBindKeepsPlaying()
@@ -152,16 +160,31 @@ void TestPortalShortcut::xwaylandPrefersThePortal()
     QCOMPARE(savedBoard(game), played);
 }
 
-void TestPortalShortcut::xwaylandRefusedPortalLeavesEscInWindow()
+void TestPortalShortcut::xwaylandRefusedPortalFallsBackToTheGrab_data()
 {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("cancelled by the user") << QStringLiteral("cancelled");
+    QTest::newRow("a D-Bus error") << QStringLiteral("error");
+    QTest::newRow("answered 0, bound nothing") << QStringLiteral("bound nothing");
+}
+
+// Under XWayland a refused bind hands Esc to the X key grab: typed into
+// another X client, it still reaches the game.
+void TestPortalShortcut::xwaylandRefusedPortalFallsBackToTheGrab()
+{
+    QFETCH(QString, answer);
     PortalSession portal;
     QVERIFY2(portal.start(PortalSession::WithPortal), qPrintable(portal.failure()));
-    QVERIFY(portal.setBindAnswer(QStringLiteral("error")));
+    QVERIFY(portal.setBindAnswer(answer));
     GameProcess game;
     const QString window = startInWaylandSession(game, portal.address());
     QVERIFY2(!window.isEmpty(), "the game window did not appear");
     QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
-    QVERIFY(playAndQuitInWindow(game, window));
+    // The refused session is closed before the grab takes over.
+    QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("Close")).size(), 1, 30000);
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(stepUntilSaved(game));
+    quitFromAnotherXClient(game);
 }
 
 void TestPortalShortcut::withoutPortal_data()
@@ -192,16 +215,7 @@ void TestPortalShortcut::withoutPortal()
     QVERIFY2(!window.isEmpty(), "the game window did not appear");
     GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     QVERIFY(stepUntilSaved(game));
-
-    // Esc typed into another X client reaches the game through the grab.
-    X11ClientProcess other(x11FocusWindowProgram(), {});
-    QCOMPARE(other.start(), QStringLiteral("focused"));
-    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
-    QVERIFY(game.waitForExit());
-    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(game.process().exitCode(), 0);
-    QVERIFY(hasBoard(game));
-    other.stop();
+    quitFromAnotherXClient(game);
 }
 
 QTEST_GUILESS_MAIN(TestPortalShortcut)

@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -77,6 +78,7 @@ private slots:
     void refusedReleaseAtDestructionForgetsEntry();
     void refusedReleaseAtRebindingClearsKey();
     void disabledShortcutEmitsNothing();
+    void laterRefusalReachesItsShortcutOnly();
     void enabledSlots_data();
     void enabledSlots();
     void properties();
@@ -257,6 +259,26 @@ void TestGlobalShortcut::refusedReleaseAtRebindingClearsKey()
     QCOMPARE(activated.count(), 1);
 
     m_pBackend->m_bRefuseReleases = false;
+}
+
+// A desktop that answers after the claim (the Wayland portal) tells the
+// shortcut of the combination it did not grant, and no other.
+void TestGlobalShortcut::laterRefusalReachesItsShortcutOnly()
+{
+    QxtGlobalShortcut escape(QKeySequence(QStringLiteral("Esc")));
+    const FakeHotKeyBackend::Pair escapePair = m_pBackend->m_claims.last();
+    QxtGlobalShortcut other(QKeySequence(QStringLiteral("F5")));
+    const FakeHotKeyBackend::Pair otherPair = m_pBackend->m_claims.last();
+    QVERIFY(escapePair != otherPair);
+    QSignalSpy escapeRefused(&escape, SIGNAL(refused()));
+    QSignalSpy otherRefused(&other, SIGNAL(refused()));
+
+    QxtGlobalShortcutPrivate::refuseNative(escapePair.first, escapePair.second);
+    QCOMPARE(escapeRefused.size(), 1);
+    QCOMPARE(otherRefused.size(), 0);
+    // A combination nobody holds any more tells nobody.
+    QxtGlobalShortcutPrivate::refuseNative(escapePair.first + 1000, escapePair.second);
+    QCOMPARE(escapeRefused.size() + otherRefused.size(), 1);
 }
 
 void TestGlobalShortcut::disabledShortcutEmitsNothing()

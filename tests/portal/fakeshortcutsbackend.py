@@ -4,7 +4,8 @@
 It owns the back-end name that the portal front end (xdg-desktop-portal)
 forwards the game's calls to, records every call, and takes orders from the
 test through a control interface: fire Activated for a shortcut, answer the
-next binds with success, "cancelled" or a D-Bus error.
+next binds with success, "cancelled", success with nothing bound or a D-Bus
+error.
 """
 
 import json
@@ -21,8 +22,9 @@ SHORTCUTS = "org.freedesktop.impl.portal.GlobalShortcuts"
 SESSION = "org.freedesktop.impl.portal.Session"
 CONTROL = "org.example.NumbravaTest.PortalControl"
 
-# Response codes of the portal's requests.
-ANSWERS = {"ok": 0, "cancelled": 1, "failed": 2}
+# Response codes of the portal's requests; "bound nothing" answers 0 with no
+# shortcut bound, as Plasma 5.27 does when the list came with the bind alone.
+ANSWERS = {"ok": 0, "cancelled": 1, "failed": 2, "bound nothing": 0}
 
 
 class Session(dbus.service.Object):
@@ -30,6 +32,7 @@ class Session(dbus.service.Object):
         super().__init__(backend.connection, path)
         self.backend = backend
         self.path = path
+        self.bound = dbus.Array([], signature="(sa{sv})")
 
     @dbus.service.method(SESSION, in_signature="", out_signature="")
     def Close(self):
@@ -55,7 +58,8 @@ class Backend(dbus.service.Object):
 
     @dbus.service.method(SHORTCUTS, in_signature="oosa{sv}", out_signature="ua{sv}")
     def CreateSession(self, handle, session_handle, app_id, options):
-        self.record("CreateSession", session=str(session_handle), app_id=str(app_id))
+        self.record("CreateSession", session=str(session_handle), app_id=str(app_id),
+                    shortcuts=[str(shortcut_id) for shortcut_id, _ in options.get("shortcuts", [])])
         self.sessions[str(session_handle)] = Session(self, str(session_handle))
         return dbus.UInt32(0), dbus.Dictionary({}, signature="sv")
 
@@ -80,13 +84,20 @@ class Backend(dbus.service.Object):
                 "trigger_description": b["preferred_trigger"],
             }, signature="sv"))) for b in bound],
             signature="(sa{sv})")
+        if self.bind_answer == "bound nothing":
+            results = dbus.Array([], signature="(sa{sv})")
+        session = self.sessions.get(str(session_handle))
+        if session is not None and self.bind_answer != "cancelled":
+            session.bound = results
         return (dbus.UInt32(ANSWERS[self.bind_answer]),
                 dbus.Dictionary({"shortcuts": results}, signature="sv"))
 
     @dbus.service.method(SHORTCUTS, in_signature="oo", out_signature="ua{sv}")
     def ListShortcuts(self, handle, session_handle):
         self.record("ListShortcuts", session=str(session_handle))
-        return dbus.UInt32(0), dbus.Dictionary({}, signature="sv")
+        session = self.sessions.get(str(session_handle))
+        bound = session.bound if session is not None else dbus.Array([], signature="(sa{sv})")
+        return dbus.UInt32(0), dbus.Dictionary({"shortcuts": bound}, signature="sv")
 
     @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
     def Activated(self, session_handle, shortcut_id, timestamp, options):

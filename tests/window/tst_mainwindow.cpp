@@ -1,4 +1,6 @@
+#include "fakehotkeybackend.h"
 #include "field/gamefieldprobe.h"
+#include "qxtglobalshortcut_p.h"
 #include "windowfixture.h"
 
 #include <QElapsedTimer>
@@ -57,6 +59,7 @@ private slots:
     void fieldReportShowsScoreAndSaves();
     void closingSaves();
     void bringingToFrontUnminimises();
+    void refusedSystemWideEscIsToldOnce();
 };
 
 void TestMainWindow::menusAndActions()
@@ -323,6 +326,33 @@ void TestMainWindow::bringingToFrontUnminimises()
 
     QVERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
+}
+
+// A desktop that refuses the system-wide Esc after the window has started
+// is told in the status line, once, and Esc in the window still quits.
+void TestMainWindow::refusedSystemWideEscIsToldOnce()
+{
+    SettingsSandbox sandbox;
+    FakeHotKeyBackend backend;
+    QxtGlobalShortcutPrivate::setBackend(&backend);
+    {
+        MainWindow window;
+        window.show();
+        QCOMPARE(backend.m_claims.size(), 1);
+        const FakeHotKeyBackend::Pair escape = backend.m_claims.first();
+        QSignalSpy messages(window.statusBar(), SIGNAL(messageChanged(QString)));
+
+        QxtGlobalShortcutPrivate::refuseNative(escape.first, escape.second);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("The desktop did not grant Esc system-wide: Esc still works in "
+                                "this window"));
+        QxtGlobalShortcutPrivate::refuseNative(escape.first, escape.second);
+        QCOMPARE(messages.size(), 1);
+
+        QTest::keyClick(window.findChild<GameField *>(), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+    QxtGlobalShortcutPrivate::setBackend(nullptr);
 }
 
 QTEST_MAIN(TestMainWindow)
