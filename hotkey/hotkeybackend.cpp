@@ -11,7 +11,8 @@ std::unique_ptr<HotKeyBackend> createPlatformHotKeyBackend()
 #elif defined(NUMBRAVA_HOTKEY_X11)
     // The same binary may run on X11, on Wayland or offscreen. Under XWayland
     // an X key grab sees only the keys typed into X windows, so the desktop
-    // portal goes first there, and the grab serves where it is missing.
+    // portal is asked as well there, and the grab serves in X windows
+    // whatever the portal answers.
     const QString platform = QGuiApplication::platformName();
     const bool bWaylandSession = qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
         qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");

@@ -60,9 +60,10 @@ using NativePair = QPair<quint32, quint32>;
 // The desktop portal's GlobalShortcuts: the desktop binds the shortcuts of a
 // session, may ask the user first, and reports their presses wherever the
 // keyboard is. Every call is asynchronous: the portal may take as long as the
-// user takes to answer, and nothing waits for it. Where the session bus offers
-// no such portal, the fallback back end serves instead (the X key grab under
-// XWayland), or the combinations are refused.
+// user takes to answer, and nothing waits for it. A fallback back end (the X
+// key grab under XWayland) holds the combinations beside the portal; where
+// the session bus offers no portal it serves alone, and without a fallback the
+// combinations are refused.
 class PortalHotKeyBackend : public QObject, public HotKeyBackend
 {
     Q_OBJECT
@@ -93,32 +94,42 @@ public:
 
     ~PortalHotKeyBackend() override { closeSession(); }
 
+    // The fallback, where there is one, holds every combination from the
+    // start, beside the portal: a desktop can answer that it bound a shortcut
+    // it does not hold (KDE Plasma 5.27 does while its shortcut daemon is
+    // missing), so no answer proves the key is the game's.
     bool claim(quint32 nativeKey, quint32 nativeMods) override
     {
+        const NativePair pair(nativeKey, nativeMods);
+        const bool bGrabbed = m_pFallback && m_pFallback->claim(nativeKey, nativeMods);
+        if (bGrabbed)
+            m_grabbed.append(pair);
         if (m_state == State::Absent)
-            return m_pFallback && m_pFallback->claim(nativeKey, nativeMods);
-        m_claimed.append(NativePair(nativeKey, nativeMods));
+            return bGrabbed;
+        m_claimed.append(pair);
         scheduleBinding();
         return true;
     }
 
     bool release(quint32 nativeKey, quint32 nativeMods) override
     {
+        const NativePair pair(nativeKey, nativeMods);
+        const bool bWasGrabbed = m_grabbed.removeOne(pair);
+        const bool bUngrabbed = bWasGrabbed && m_pFallback->release(nativeKey, nativeMods);
         if (m_state == State::Absent)
-            return m_pFallback && m_pFallback->release(nativeKey, nativeMods);
-        m_claimed.removeOne(NativePair(nativeKey, nativeMods));
+            return bUngrabbed;
+        m_claimed.removeOne(pair);
         if (m_claimed.isEmpty())
             closeSession();
         else
             scheduleBinding();
-        return true;
+        return !bWasGrabbed || bUngrabbed;
     }
 
     bool decode(const QByteArray &eventType, void *message, quint32 *pNativeKey,
                 quint32 *pNativeMods) override
     {
-        return m_state == State::Absent && m_pFallback &&
-            m_pFallback->decode(eventType, message, pNativeKey, pNativeMods);
+        return m_pFallback && m_pFallback->decode(eventType, message, pNativeKey, pNativeMods);
     }
 
 private slots:
@@ -132,15 +143,10 @@ private slots:
                 scheduleBinding();
             return;
         }
-        // No portal, or one without global shortcuts: what was claimed goes
-        // to the fallback now.
+        // No portal, or one without global shortcuts: only the fallback
+        // serves.
         m_state = State::Absent;
-        for (const NativePair &pair : qAsConst(m_claimed)) {
-            if (!m_pFallback || !m_pFallback->claim(pair.first, pair.second)) {
-                warnRefused(pair);
-                QxtGlobalShortcutPrivate::refuseNative(pair.first, pair.second);
-            }
-        }
+        refuseUngrabbed();
         m_claimed.clear();
     }
 
@@ -345,22 +351,30 @@ private:
         m_session.clear();
     }
 
-    // The desktop refused the session or the bind, or bound nothing: where
-    // there is a fallback (the X key grab under XWayland) it serves from now
-    // on; otherwise the key stays with the window. Either way the shortcuts
-    // hear that the desktop has not granted them.
+    // The desktop refused the session or the bind, or bound nothing: the
+    // fallback's grab (the X key grab under XWayland) goes on serving where
+    // it holds the key, and the key stays with the window. The shortcuts
+    // hear that the desktop has not granted them; a later change of the
+    // claimed keys asks again in a new session.
     void refuseAll()
     {
         closeSession();
-        const QList<NativePair> claimed = m_claimed;
-        if (m_pFallback) {
-            m_state = State::Absent;
-            m_claimed.clear();
-        }
-        for (const NativePair &pair : claimed) {
-            if (!m_pFallback || !m_pFallback->claim(pair.first, pair.second))
+        for (const NativePair &pair : qAsConst(m_claimed)) {
+            if (!m_grabbed.contains(pair))
                 warnRefused(pair);
             QxtGlobalShortcutPrivate::refuseNative(pair.first, pair.second);
+        }
+    }
+
+    // Without a portal, the combinations the fallback does not hold are not
+    // bound at all.
+    void refuseUngrabbed()
+    {
+        for (const NativePair &pair : qAsConst(m_claimed)) {
+            if (!m_grabbed.contains(pair)) {
+                warnRefused(pair);
+                QxtGlobalShortcutPrivate::refuseNative(pair.first, pair.second);
+            }
         }
     }
 
@@ -373,7 +387,8 @@ private:
     QDBusConnection m_bus;
     std::unique_ptr<HotKeyBackend> m_pFallback;
     State m_state = State::Asking;
-    QList<NativePair> m_claimed;
+    QList<NativePair> m_claimed; // asked of the portal
+    QList<NativePair> m_grabbed; // held by the fallback
     QString m_session;
     QString m_request;
     const char *m_requestSlot = nullptr;

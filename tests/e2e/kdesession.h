@@ -1,0 +1,222 @@
+#ifndef NUMBRAVA_KDESESSION_H
+#define NUMBRAVA_KDESESSION_H
+
+#include "endprocess.h"
+#include "sessionbus.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// KDE Plasma's side of the desktop portal's global shortcuts, as Debian 12
+// ships it, on a private session bus: Debian's portal front end
+// (/usr/libexec/xdg-desktop-portal) choosing kde.portal by
+// XDG_CURRENT_DESKTOP=KDE, the KDE back end xdg-desktop-portal-kde (package
+// xdg-desktop-portal-kde, offscreen) and KDE's shortcut daemon kglobalaccel5
+// (package libkf5globalaccel-bin) on an X server of its own. Each part can be
+// left out, and the daemon started late.
+class KdeSession
+{
+public:
+    enum Part { ShortcutDaemon = 1, BackEnd = 2, Everything = ShortcutDaemon | BackEnd };
+
+    ~KdeSession()
+    {
+        QDBusConnection::disconnectFromBus(m_connection.name());
+        endProcess(m_monitor);
+        endProcess(m_frontEnd);
+        endProcess(m_backEnd);
+        endProcess(m_daemon);
+        endProcess(m_daemonDisplay);
+    }
+
+    bool start(int nParts)
+    {
+        if (!m_bus.start(m_dir.path()))
+            return fail(QStringLiteral("dbus-daemon (package dbus) did not start"));
+        m_connection = QDBusConnection::connectToBus(
+            m_bus.address(), QStringLiteral("kde-test-%1").arg(quintptr(this)));
+        if (!m_connection.isConnected())
+            return fail(QStringLiteral("cannot connect to the test's bus"));
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+        // KDE's settings and caches go into the test's folder.
+        m_environment.insert(QStringLiteral("HOME"), m_dir.path());
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                             m_dir.filePath(QStringLiteral("config")));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                             m_dir.filePath(QStringLiteral("data")));
+        m_environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                             m_dir.filePath(QStringLiteral("cache")));
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        m_environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+        m_environment.remove(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"));
+
+        // Every message on the bus, for the record.
+        m_monitor.setStandardOutputFile(m_dir.filePath(QStringLiteral("bus.log")));
+        m_monitor.setStandardErrorFile(QProcess::nullDevice());
+        m_monitor.start(QStringLiteral("dbus-monitor"),
+                        {QStringLiteral("--address"), m_bus.address()});
+
+        if ((nParts & ShortcutDaemon) && !startShortcutDaemon())
+            return false;
+        if (nParts & BackEnd) {
+            QProcessEnvironment environment = m_environment;
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            m_backEnd.setProcessEnvironment(environment);
+            m_backEnd.setStandardOutputFile(m_dir.filePath(QStringLiteral("back-end.log")));
+            m_backEnd.setStandardErrorFile(m_dir.filePath(QStringLiteral("back-end.log")));
+            m_backEnd.start(QStringLiteral(NUMBRAVA_KDEPORTAL), QStringList());
+            if (!m_backEnd.waitForStarted(10000) ||
+                !waitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.kde")))
+                return fail(QStringLiteral("xdg-desktop-portal-kde (package "
+                                           "xdg-desktop-portal-kde) did not start"));
+        }
+        m_frontEnd.setProcessEnvironment(m_environment);
+        m_frontEnd.setStandardOutputFile(QProcess::nullDevice());
+        m_frontEnd.setStandardErrorFile(m_dir.filePath(QStringLiteral("front-end.log")));
+        m_frontEnd.start(QStringLiteral("/usr/libexec/xdg-desktop-portal"), QStringList());
+        if (!m_frontEnd.waitForStarted(10000) ||
+            !waitForName(QStringLiteral("org.freedesktop.portal.Desktop")))
+            return fail(QStringLiteral("xdg-desktop-portal (package xdg-desktop-portal) did not "
+                                       "start"));
+        return true;
+    }
+
+    // kglobalaccel5 on an Xvfb of its own, as late as the test likes.
+    bool startShortcutDaemon()
+    {
+        m_daemonDisplay.start(QStringLiteral("Xvfb"),
+                              {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                               QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp")});
+        if (!m_daemonDisplay.waitForStarted(10000) || !m_daemonDisplay.waitForReadyRead(20000))
+            return fail(QStringLiteral("Xvfb (package xvfb) did not start for kglobalaccel"));
+        const QString display =
+            QStringLiteral(":") + QString::fromLatin1(m_daemonDisplay.readLine()).trimmed();
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        m_daemon.setProcessEnvironment(environment);
+        m_daemon.setStandardOutputFile(m_dir.filePath(QStringLiteral("kglobalaccel.log")));
+        m_daemon.setStandardErrorFile(m_dir.filePath(QStringLiteral("kglobalaccel.log")));
+        m_daemon.start(QStringLiteral("kglobalaccel5"), QStringList());
+        if (!m_daemon.waitForStarted(10000) || !waitForName(QStringLiteral("org.kde.kglobalaccel")))
+            return fail(QStringLiteral("kglobalaccel5 (package libkf5globalaccel-bin) did not "
+                                       "start"));
+        return true;
+    }
+
+    QString address() const { return m_bus.address(); }
+    QString failure() const { return m_failure; }
+
+    // The component of kglobalaccel that holds a shortcut of that name, or
+    // empty when none does.
+    QString componentWith(const QString &shortcut) const
+    {
+        const QDBusMessage reply = m_connection.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
+            QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("allComponents")));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return QString();
+        QList<QDBusObjectPath> components;
+        reply.arguments().first().value<QDBusArgument>() >> components;
+        for (const QDBusObjectPath &component : qAsConst(components)) {
+            const QDBusMessage names = m_connection.call(QDBusMessage::createMethodCall(
+                QStringLiteral("org.kde.kglobalaccel"), component.path(),
+                QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("shortcutNames")));
+            if (names.type() == QDBusMessage::ReplyMessage &&
+                names.arguments().value(0).toStringList().contains(shortcut))
+                return component.path();
+        }
+        return QString();
+    }
+
+    // What kglobalaccel does when the shortcut's key is pressed.
+    bool invoke(const QString &component, const QString &shortcut) const
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.kglobalaccel"), component,
+            QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("invokeShortcut"));
+        call << shortcut;
+        return m_connection.call(call).type() == QDBusMessage::ReplyMessage;
+    }
+
+    // Whether the back end has been asked that (its log names each call).
+    bool backEndCalled(const QString &method) const
+    {
+        return readFile(QStringLiteral("back-end.log"))
+            .contains(method + QStringLiteral(" called"));
+    }
+
+    // What the back end saw, for the record.
+    QString backEndLog() const { return readFile(QStringLiteral("back-end.log")); }
+
+    // The messages on the bus, as dbus-monitor printed them, whose first line
+    // holds one of the words.
+    QStringList busMessages(const QStringList &words) const
+    {
+        QStringList messages;
+        QString message;
+        const QStringList lines = readFile(QStringLiteral("bus.log")).split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            if (!line.startsWith(QLatin1Char(' ')) && !message.isEmpty()) {
+                messages << message;
+                message.clear();
+            }
+            message += line + QLatin1Char('\n');
+        }
+        messages << message;
+        QStringList chosen;
+        for (const QString &each : qAsConst(messages)) {
+            const QString header = each.section(QLatin1Char('\n'), 0, 0);
+            for (const QString &word : words) {
+                if (header.contains(word)) {
+                    chosen << each.trimmed();
+                    break;
+                }
+            }
+        }
+        return chosen;
+    }
+
+private:
+    bool waitForName(const QString &name) const
+    {
+        return QTest::qWaitFor(
+            [&] { return m_connection.interface()->isServiceRegistered(name).value(); }, 30000);
+    }
+
+    QString readFile(const QString &name) const
+    {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+    bool fail(const QString &failure)
+    {
+        m_failure = failure;
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    SessionBus m_bus;
+    QDBusConnection m_connection{QString()};
+    QProcessEnvironment m_environment;
+    QProcess m_monitor;
+    QProcess m_daemonDisplay;
+    QProcess m_daemon;
+    QProcess m_backEnd;
+    QProcess m_frontEnd;
+    QString m_failure;
+};
+
+#endif // NUMBRAVA_KDESESSION_H
