@@ -36,8 +36,9 @@ public:
 
     // Starts the buses and the reader; false with the reason in failure()
     // when one of them did not come up. Without an X display, as in a
-    // Wayland session, the launcher is found on the session bus alone.
-    bool start(bool bOnX = true)
+    // Wayland session, the launcher is found on the session bus alone. A
+    // session bus the test already runs can be given instead of a new one.
+    bool start(bool bOnX = true, const QString &sessionBus = QString())
     {
         // A launcher of an earlier session may have left its address there.
         if (bOnX) {
@@ -46,11 +47,15 @@ public:
             m_display.deleteProperty("AT_SPI_BUS");
         }
 
-        if (!m_bus.start(m_dir.path()))
-            return fail(QStringLiteral("dbus-daemon (package dbus) did not start"));
+        m_sessionBus = sessionBus;
+        if (m_sessionBus.isEmpty()) {
+            if (!m_bus.start(m_dir.path()))
+                return fail(QStringLiteral("dbus-daemon (package dbus) did not start"));
+            m_sessionBus = m_bus.address();
+        }
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus);
         // The accessibility bus's socket goes into a folder of the test's,
         // and the launcher's settings stay in memory.
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
@@ -83,7 +88,7 @@ public:
     QString failure() const { return m_failure; }
 
     // The session bus, for the game.
-    QString sessionBusAddress() const { return m_bus.address(); }
+    QString sessionBusAddress() const { return m_sessionBus; }
 
     // The address the launcher put on the root window, as the game finds it.
     QString busAddress() const { return m_display.property("AT_SPI_BUS"); }
@@ -96,6 +101,25 @@ public:
     // read of the event's source at once: type, role, name, description,
     // index (in its parent) and pid.
     QJsonArray events() { return ask({{"order", "events"}}).toArray(); }
+
+    // Waits until the game of that process shows a notification of that name,
+    // as it does for news a screen reader speaks.
+    bool waitForNotification(qint64 nPid, const QString &name, int nMilliseconds = 30000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QJsonValue &value : events()) {
+                    const QJsonObject event = value.toObject();
+                    if (event.value(QStringLiteral("pid")).toInt() == nPid &&
+                        event.value(QStringLiteral("role")).toString() ==
+                            QLatin1String("notification") &&
+                        event.value(QStringLiteral("name")).toString() == name)
+                        return true;
+                }
+                return false;
+            },
+            nMilliseconds);
+    }
 
     // The game's events name the object they come from: a reader does what
     // its user asks of the first object of that role and name.
@@ -142,6 +166,7 @@ private:
 
     QTemporaryDir m_dir;
     SessionBus m_bus;
+    QString m_sessionBus;
     QProcess m_launcher;
     QProcess m_reader;
     X11RootWindow m_display;

@@ -1,3 +1,4 @@
+#include "atspisession.h"
 #include "kdesession.h"
 #include "waylandgame.h"
 #include "westonsession.h"
@@ -99,9 +100,12 @@ void TestKdeShortcut::failedBindLeavesEscToTheGrab_data()
 {
     QTest::addColumn<int>("nParts");
     QTest::addColumn<bool>("bDaemonLate");
-    QTest::newRow("kglobalaccel absent") << int(KdeSession::BackEnd) << false;
-    QTest::newRow("kglobalaccel slow to start") << int(KdeSession::BackEnd) << true;
-    QTest::newRow("KDE back end absent") << int(KdeSession::ShortcutDaemon) << false;
+    // Whether the game can know: without kglobalaccel KDE still answers that
+    // the key is bound.
+    QTest::addColumn<bool>("bToldRefused");
+    QTest::newRow("kglobalaccel absent") << int(KdeSession::BackEnd) << false << false;
+    QTest::newRow("kglobalaccel slow to start") << int(KdeSession::BackEnd) << true << false;
+    QTest::newRow("KDE back end absent") << int(KdeSession::ShortcutDaemon) << false << true;
 }
 
 // Where KDE cannot bind the key, for all it answers, Esc typed into another X
@@ -111,12 +115,18 @@ void TestKdeShortcut::failedBindLeavesEscToTheGrab()
 {
     QFETCH(int, nParts);
     QFETCH(bool, bDaemonLate);
+    QFETCH(bool, bToldRefused);
     KdeSession kde;
     QVERIFY2(kde.start(nParts), qPrintable(kde.failure()));
+    AtspiSession atspi;
+    QVERIFY2(atspi.start(true, kde.address()), qPrintable(atspi.failure()));
     WestonSession weston;
     GameProcess game;
     const QString window = startGame(game, weston, kde, Where::XWayland);
     QVERIFY2(!window.isEmpty(), "the game window did not appear");
+    // The status line tells a refusal, which a screen reader hears.
+    if (bToldRefused)
+        QVERIFY(atspi.waitForNotification(game.process().processId(), refusalNotice()));
     if (nParts & KdeSession::BackEnd) {
         QVERIFY(QTest::qWaitFor([&] { return kde.backEndCalled(QStringLiteral("BindShortcuts")); },
                                 30000));

@@ -1,3 +1,4 @@
+#include "atspisession.h"
 #include "portalsession.h"
 #include "waylandgame.h"
 #include "westonsession.h"
@@ -84,10 +85,14 @@ void TestPortalShortcut::waylandRefusedBindKeepsPlaying()
     QVERIFY(portal.setBindAnswer(answer));
     WestonSession weston;
     QVERIFY2(weston.start(QSize(1024, 768)), "weston (package weston) did not start");
+    // A screen reader hears the status line, which tells the refusal.
+    AtspiSession atspi;
+    QVERIFY2(atspi.start(false, portal.address()), qPrintable(atspi.failure()));
     GameProcess game;
     QVERIFY(launchOnWeston(game, weston, portal.address()));
 
     QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
+    QVERIFY(atspi.waitForNotification(game.process().processId(), refusalNotice()));
     // The refused session is closed, and the game plays on. A headless
     // compositor has no keyboard, so the end of the session closes it.
     QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("Close")).size(), 1, 30000);
@@ -133,10 +138,14 @@ void TestPortalShortcut::xwaylandRefusedPortalFallsBackToTheGrab()
     PortalSession portal;
     QVERIFY2(portal.start(PortalSession::WithPortal), qPrintable(portal.failure()));
     QVERIFY(portal.setBindAnswer(answer));
+    // A screen reader hears the status line, which tells the refusal.
+    AtspiSession atspi;
+    QVERIFY2(atspi.start(true, portal.address()), qPrintable(atspi.failure()));
     GameProcess game;
     const QString window = startInWaylandSession(game, portal.address());
     QVERIFY2(!window.isEmpty(), "the game window did not appear");
     QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("BindShortcuts")).size(), 1, 30000);
+    QVERIFY(atspi.waitForNotification(game.process().processId(), refusalNotice()));
     // The refused session is closed before the grab takes over.
     QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("Close")).size(), 1, 30000);
     GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});

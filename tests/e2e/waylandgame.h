@@ -9,6 +9,13 @@
 // native client of a headless weston, or as an X client (XWayland, played by
 // Xvfb), on the test's session bus.
 
+// What the status line says, once, when the desktop did not grant Esc.
+inline QString refusalNotice()
+{
+    return QStringLiteral("The desktop did not grant Esc system-wide: Esc still works in this "
+                          "window");
+}
+
 inline bool hasBoard(const GameProcess &game)
 {
     return savedBoard(game).startsWith(QStringLiteral("4 "));
