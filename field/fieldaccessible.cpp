@@ -80,7 +80,7 @@ void FieldAccessible::moveCurrentCell(GameField *pField, int nRows, int nCols)
 }
 
 // The first move starts at the top left cell. The reader follows the focus
-// to the cell and reads it with its row and column.
+// to the cell and reads it; its Where Am I tells the row and column.
 void FieldAccessible::moveCurrent(int nRows, int nCols)
 {
     if (m_nCurrent < 0) {

@@ -25,9 +25,9 @@ public:
 
     // Lets Qt build this interface for every GameField; once per program.
     static void installFactory();
-    // Tells a listening screen reader what changed on the field's board:
-    // the cells whose tile changed, then the board's description, which
-    // begins with the summary. Costs nothing while no screen reader listens.
+    // Tells a listening screen reader which cells' tiles changed, and keeps
+    // the summary at the head of the board's description, where the reader
+    // finds it when asked. Costs nothing while no screen reader listens.
     static void announce(GameField *pField, const QString &summary);
     // Moves the reader's current cell by that many rows and columns, for a
     // player who checks a cell without playing.
