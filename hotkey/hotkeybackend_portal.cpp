@@ -159,16 +159,12 @@ private slots:
             return;
         closeSession();
         QVariantMap options;
-        options.insert(QStringLiteral("handle_token"),
-                       watchRequest(SLOT(onSessionCreated(uint, QVariantMap))));
         options.insert(QStringLiteral("session_handle_token"), nextToken());
         // KDE Plasma 5.27 takes the shortcuts from here and ignores those of
         // BindShortcuts; newer front ends drop what they do not know.
         options.insert(QStringLiteral("shortcuts"), QVariant::fromValue(claimedShortcuts()));
-        QDBusMessage create = QDBusMessage::createMethodCall(
-            portalService, portalPath, shortcutsInterface, QStringLiteral("CreateSession"));
-        create << options;
-        watchCall(create);
+        request(QStringLiteral("CreateSession"), {}, options,
+                SLOT(onSessionCreated(uint, QVariantMap)));
     }
 
     void onSessionCreated(uint response, const QVariantMap &results)
@@ -184,15 +180,11 @@ private slots:
             return;
         }
 
-        QVariantMap options;
-        options.insert(QStringLiteral("handle_token"),
-                       watchRequest(SLOT(onBound(uint, QVariantMap))));
-        QDBusMessage bind = QDBusMessage::createMethodCall(
-            portalService, portalPath, shortcutsInterface, QStringLiteral("BindShortcuts"));
         // Qt 5 cannot name its window to the portal, so no parent window.
-        bind << QVariant::fromValue(QDBusObjectPath(m_session))
-             << QVariant::fromValue(claimedShortcuts()) << QString() << options;
-        watchCall(bind);
+        request(QStringLiteral("BindShortcuts"),
+                {QVariant::fromValue(QDBusObjectPath(m_session)),
+                 QVariant::fromValue(claimedShortcuts()), QString()},
+                {}, SLOT(onBound(uint, QVariantMap)));
     }
 
     // A desktop can answer 0 and bind nothing (Plasma 5.27 when the
@@ -208,13 +200,8 @@ private slots:
         // A desktop that lists its shortcuts confirms the bind.
         if (m_nVersion < 1)
             return;
-        QVariantMap options;
-        options.insert(QStringLiteral("handle_token"),
-                       watchRequest(SLOT(onListed(uint, QVariantMap))));
-        QDBusMessage list = QDBusMessage::createMethodCall(
-            portalService, portalPath, shortcutsInterface, QStringLiteral("ListShortcuts"));
-        list << QVariant::fromValue(QDBusObjectPath(m_session)) << options;
-        watchCall(list);
+        request(QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(m_session))},
+                {}, SLOT(onListed(uint, QVariantMap)));
     }
 
     void onListed(uint response, const QVariantMap &results)
@@ -326,8 +313,16 @@ private:
         m_request.clear();
     }
 
-    void watchCall(const QDBusMessage &message)
+    // Calls a method of the portal that answers through a request: the
+    // arguments, then the options with the request's token; the slot hears
+    // the request's Response.
+    void request(const QString &method, const QVariantList &arguments, QVariantMap options,
+                 const char *slot)
     {
+        options.insert(QStringLiteral("handle_token"), watchRequest(slot));
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
+        message.setArguments(QVariantList(arguments) << options);
         auto *pWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
         connect(pWatcher, SIGNAL(finished(QDBusPendingCallWatcher *)), this,
                 SLOT(onCallFinished(QDBusPendingCallWatcher *)));

@@ -2,6 +2,7 @@
 #define NUMBRAVA_ATSPISESSION_H
 
 #include "endprocess.h"
+#include "helpersession.h"
 #include "sessionbus.h"
 
 #include <QDeadlineTimer>
@@ -21,7 +22,7 @@
 // and puts the bus's address on the X root window (AT_SPI_BUS), and
 // tests/accessibility/atspireader.py, which plays the screen reader on that
 // bus through the readers' own library (libatspi).
-class AtspiSession
+class AtspiSession : public HelperSession
 {
 public:
     ~AtspiSession()
@@ -73,7 +74,7 @@ public:
             return fail(QStringLiteral("at-spi-bus-launcher (package at-spi2-core) did not start"));
         if (bOnX && !QTest::qWaitFor([&] { return !busAddress().isEmpty(); }, 30000))
             return fail(QStringLiteral("the launcher put no AT_SPI_BUS on the root window: ") +
-                        launcherLog());
+                        readFile(QStringLiteral("launcher.log")));
 
         m_reader.setProcessEnvironment(environment);
         m_reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -84,8 +85,6 @@ public:
                                        "gir1.2-atspi-2.0)"));
         return true;
     }
-
-    QString failure() const { return m_failure; }
 
     // The session bus, for the game.
     QString sessionBusAddress() const { return m_sessionBus; }
@@ -152,25 +151,11 @@ private:
         return m_reader.readLine().trimmed();
     }
 
-    QString launcherLog() const
-    {
-        QFile log(m_dir.filePath(QStringLiteral("launcher.log")));
-        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
-    }
-
-    bool fail(const QString &failure)
-    {
-        m_failure = failure;
-        return false;
-    }
-
-    QTemporaryDir m_dir;
     SessionBus m_bus;
     QString m_sessionBus;
     QProcess m_launcher;
     QProcess m_reader;
     X11RootWindow m_display;
-    QString m_failure;
 };
 
 #endif // NUMBRAVA_ATSPISESSION_H

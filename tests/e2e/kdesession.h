@@ -2,6 +2,7 @@
 #define NUMBRAVA_KDESESSION_H
 
 #include "endprocess.h"
+#include "helpersession.h"
 #include "sessionbus.h"
 
 #include <QDBusArgument>
@@ -21,7 +22,7 @@
 // xdg-desktop-portal-kde, offscreen) and KDE's shortcut daemon kglobalaccel5
 // (package libkf5globalaccel-bin) on an X server of its own. Each part can be
 // left out, and the daemon started late.
-class KdeSession
+class KdeSession : public HelperSession
 {
 public:
     enum Part { ShortcutDaemon = 1, BackEnd = 2, Everything = ShortcutDaemon | BackEnd };
@@ -116,7 +117,6 @@ public:
     }
 
     QString address() const { return m_bus.address(); }
-    QString failure() const { return m_failure; }
 
     // The component of kglobalaccel that holds a shortcut of that name, or
     // empty when none does.
@@ -195,19 +195,6 @@ private:
             [&] { return m_connection.interface()->isServiceRegistered(name).value(); }, 30000);
     }
 
-    QString readFile(const QString &name) const
-    {
-        QFile file(m_dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-    }
-
-    bool fail(const QString &failure)
-    {
-        m_failure = failure;
-        return false;
-    }
-
-    QTemporaryDir m_dir;
     SessionBus m_bus;
     QDBusConnection m_connection{QString()};
     QProcessEnvironment m_environment;
@@ -216,7 +203,6 @@ private:
     QProcess m_daemon;
     QProcess m_backEnd;
     QProcess m_frontEnd;
-    QString m_failure;
 };
 
 #endif // NUMBRAVA_KDESESSION_H

@@ -2,6 +2,7 @@
 #define NUMBRAVA_ORCASESSION_H
 
 #include "endprocess.h"
+#include "helpersession.h"
 #include "sessionbus.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@
 // (packages orca and speech-dispatcher). The synthesizer is the tests' own
 // output module (tests/accessibility/speechcapture.py), which writes every
 // line Orca has spoken into a file: the test reads what the player heard.
-class OrcaSession
+class OrcaSession : public HelperSession
 {
 public:
     ~OrcaSession()
@@ -94,7 +95,6 @@ public:
         return true;
     }
 
-    QString failure() const { return m_failure; }
     QString sessionBusAddress() const { return m_bus.address(); }
 
     // What Orca has spoken since the last call, one line a message.
@@ -161,19 +161,6 @@ private:
         return lines;
     }
 
-    QString readFile(const QString &name) const
-    {
-        QFile file(m_dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-    }
-
-    bool fail(const QString &failure)
-    {
-        m_failure = failure;
-        return false;
-    }
-
-    QTemporaryDir m_dir;
     QProcessEnvironment m_environment;
     QProcess m_windowManager;
     SessionBus m_bus;
@@ -182,7 +169,6 @@ private:
     QProcess m_orca;
     X11RootWindow m_display;
     int m_nRead = 0;
-    QString m_failure;
 };
 
 #endif // NUMBRAVA_ORCASESSION_H

@@ -2,6 +2,7 @@
 #define NUMBRAVA_PORTALSESSION_H
 
 #include "endprocess.h"
+#include "helpersession.h"
 #include "sessionbus.h"
 
 #include <QDBusConnection>
@@ -21,7 +22,7 @@
 // (/usr/libexec/xdg-desktop-portal) pointed at a .portal file of the test's,
 // and the fake desktop back end tests/portal/fakeshortcutsbackend.py behind
 // it, which records every call and takes orders.
-class PortalSession
+class PortalSession : public HelperSession
 {
 public:
     // The bus alone; the portal with no desktop behind it that offers global
@@ -74,7 +75,6 @@ public:
     }
 
     QString address() const { return m_bus.address(); }
-    QString failure() const { return m_failure; }
 
     // What the back end was asked, in order: one object per call.
     QJsonArray calls() const
@@ -144,17 +144,9 @@ private:
             QStringLiteral("org.example.NumbravaTest.PortalControl"), method);
     }
 
-    bool fail(const QString &failure)
-    {
-        m_failure = failure;
-        return false;
-    }
-
-    QTemporaryDir m_dir;
     SessionBus m_bus;
     QProcess m_backEnd;
     QProcess m_frontEnd;
-    QString m_failure;
     QDBusConnection m_connection{QString()};
 };
 
