@@ -82,10 +82,12 @@ public:
         m_orca.setProcessEnvironment(m_environment);
         m_orca.setStandardOutputFile(m_dir.filePath(QStringLiteral("orca.log")));
         m_orca.setStandardErrorFile(m_dir.filePath(QStringLiteral("orca.log")), QIODevice::Append);
+        // No --replace: Orca allows one instance per user and would kill the
+        // screen reader of whoever runs the tests. Beside one, Orca says so
+        // and ends.
         m_orca.start(QStringLiteral("orca"),
-                     {QStringLiteral("--replace"), QStringLiteral("--user-prefs"),
-                      m_dir.filePath(QStringLiteral("orca")), QStringLiteral("--debug-file"),
-                      debugLogPath()});
+                     {QStringLiteral("--user-prefs"), m_dir.filePath(QStringLiteral("orca")),
+                      QStringLiteral("--debug-file"), debugLogPath()});
         if (!m_orca.waitForStarted(10000))
             return fail(QStringLiteral("orca (package orca) did not start"));
         // Orca's first words once it listens.
