@@ -65,12 +65,9 @@ public:
         environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         if (!bOnX)
             environment.remove(QStringLiteral("DISPLAY"));
-        m_launcher.setProcessEnvironment(environment);
-        m_launcher.setStandardOutputFile(QProcess::nullDevice());
-        m_launcher.setStandardErrorFile(m_dir.filePath(QStringLiteral("launcher.log")));
-        m_launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
-                         {QStringLiteral("--launch-immediately")});
-        if (!m_launcher.waitForStarted(10000))
+        if (!startProgram(m_launcher, QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                          {QStringLiteral("--launch-immediately")}, environment,
+                          QStringLiteral("launcher.log")))
             return fail(QStringLiteral("at-spi-bus-launcher (package at-spi2-core) did not start"));
         if (bOnX && !QTest::qWaitFor([&] { return !busAddress().isEmpty(); }, 30000))
             return fail(QStringLiteral("the launcher put no AT_SPI_BUS on the root window: ") +

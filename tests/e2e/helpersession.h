@@ -2,7 +2,9 @@
 #define NUMBRAVA_HELPERSESSION_H
 
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // What every session of helper programs that an end-to-end test starts has:
@@ -19,6 +21,18 @@ protected:
     {
         m_failure = failure;
         return false;
+    }
+
+    // Starts one of the session's programs, its output and errors going to
+    // a log of the session's folder; false when it did not start.
+    bool startProgram(QProcess &process, const QString &program, const QStringList &arguments,
+                      const QProcessEnvironment &environment, const QString &logName)
+    {
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(m_dir.filePath(logName));
+        process.setStandardErrorFile(m_dir.filePath(logName), QIODevice::Append);
+        process.start(program, arguments);
+        return process.waitForStarted(10000);
     }
 
     // A log or other file of the session's folder; empty when there is none.

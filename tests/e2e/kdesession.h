@@ -1,13 +1,13 @@
 #ifndef NUMBRAVA_KDESESSION_H
 #define NUMBRAVA_KDESESSION_H
 
+#include "busname.h"
 #include "endprocess.h"
 #include "helpersession.h"
 #include "sessionbus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFile>
@@ -70,21 +70,16 @@ public:
         if (nParts & BackEnd) {
             QProcessEnvironment environment = m_environment;
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            m_backEnd.setProcessEnvironment(environment);
-            m_backEnd.setStandardOutputFile(m_dir.filePath(QStringLiteral("back-end.log")));
-            m_backEnd.setStandardErrorFile(m_dir.filePath(QStringLiteral("back-end.log")));
-            m_backEnd.start(QStringLiteral(NUMBRAVA_KDEPORTAL), QStringList());
-            if (!m_backEnd.waitForStarted(10000) ||
-                !waitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.kde")))
+            if (!startProgram(m_backEnd, QStringLiteral(NUMBRAVA_KDEPORTAL), {}, environment,
+                              QStringLiteral("back-end.log")) ||
+                !waitForBusName(m_connection,
+                                QStringLiteral("org.freedesktop.impl.portal.desktop.kde")))
                 return fail(QStringLiteral("xdg-desktop-portal-kde (package "
                                            "xdg-desktop-portal-kde) did not start"));
         }
-        m_frontEnd.setProcessEnvironment(m_environment);
-        m_frontEnd.setStandardOutputFile(QProcess::nullDevice());
-        m_frontEnd.setStandardErrorFile(m_dir.filePath(QStringLiteral("front-end.log")));
-        m_frontEnd.start(QStringLiteral("/usr/libexec/xdg-desktop-portal"), QStringList());
-        if (!m_frontEnd.waitForStarted(10000) ||
-            !waitForName(QStringLiteral("org.freedesktop.portal.Desktop")))
+        if (!startProgram(m_frontEnd, QStringLiteral("/usr/libexec/xdg-desktop-portal"), {},
+                          m_environment, QStringLiteral("front-end.log")) ||
+            !waitForBusName(m_connection, QStringLiteral("org.freedesktop.portal.Desktop")))
             return fail(QStringLiteral("xdg-desktop-portal (package xdg-desktop-portal) did not "
                                        "start"));
         return true;
@@ -106,11 +101,9 @@ public:
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        m_daemon.setProcessEnvironment(environment);
-        m_daemon.setStandardOutputFile(m_dir.filePath(QStringLiteral("kglobalaccel.log")));
-        m_daemon.setStandardErrorFile(m_dir.filePath(QStringLiteral("kglobalaccel.log")));
-        m_daemon.start(QStringLiteral("kglobalaccel5"), QStringList());
-        if (!m_daemon.waitForStarted(10000) || !waitForName(QStringLiteral("org.kde.kglobalaccel")))
+        if (!startProgram(m_daemon, QStringLiteral("kglobalaccel5"), {}, environment,
+                          QStringLiteral("kglobalaccel.log")) ||
+            !waitForBusName(m_connection, QStringLiteral("org.kde.kglobalaccel")))
             return fail(QStringLiteral("kglobalaccel5 (package libkf5globalaccel-bin) did not "
                                        "start"));
         return true;
@@ -189,12 +182,6 @@ public:
     }
 
 private:
-    bool waitForName(const QString &name) const
-    {
-        return QTest::qWaitFor(
-            [&] { return m_connection.interface()->isServiceRegistered(name).value(); }, 30000);
-    }
-
     SessionBus m_bus;
     QDBusConnection m_connection{QString()};
     QProcessEnvironment m_environment;

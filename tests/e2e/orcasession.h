@@ -64,12 +64,9 @@ public:
         m_environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         m_environment.remove(QStringLiteral("SPEECHD_ADDRESS"));
 
-        m_launcher.setProcessEnvironment(m_environment);
-        m_launcher.setStandardOutputFile(QProcess::nullDevice());
-        m_launcher.setStandardErrorFile(m_dir.filePath(QStringLiteral("launcher.log")));
-        m_launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
-                         {QStringLiteral("--launch-immediately")});
-        if (!m_launcher.waitForStarted(10000) ||
+        if (!startProgram(m_launcher, QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                          {QStringLiteral("--launch-immediately")}, m_environment,
+                          QStringLiteral("launcher.log")) ||
             !QTest::qWaitFor([&] { return m_display.hasProperty("AT_SPI_BUS"); }, 30000))
             return fail(QStringLiteral("at-spi-bus-launcher (package at-spi2-core) did not put "
                                        "the accessibility bus on the display"));
@@ -79,16 +76,13 @@ public:
                                        "start; its log:\n") +
                         readFile(QStringLiteral("speech-dispatcher.log")));
 
-        m_orca.setProcessEnvironment(m_environment);
-        m_orca.setStandardOutputFile(m_dir.filePath(QStringLiteral("orca.log")));
-        m_orca.setStandardErrorFile(m_dir.filePath(QStringLiteral("orca.log")), QIODevice::Append);
         // No --replace: Orca allows one instance per user and would kill the
         // screen reader of whoever runs the tests. Beside one, Orca says so
         // and ends.
-        m_orca.start(QStringLiteral("orca"),
-                     {QStringLiteral("--user-prefs"), m_dir.filePath(QStringLiteral("orca")),
-                      QStringLiteral("--debug-file"), debugLogPath()});
-        if (!m_orca.waitForStarted(10000))
+        if (!startProgram(m_orca, QStringLiteral("orca"),
+                          {QStringLiteral("--user-prefs"), m_dir.filePath(QStringLiteral("orca")),
+                           QStringLiteral("--debug-file"), debugLogPath()},
+                          m_environment, QStringLiteral("orca.log")))
             return fail(QStringLiteral("orca (package orca) did not start"));
         // Orca's first words once it listens.
         if (!waitForSpoken(QStringLiteral("Screen reader on."), 60000))
@@ -138,17 +132,14 @@ private:
 
         QProcessEnvironment environment = m_environment;
         environment.insert(QStringLiteral("SPEECH_CAPTURE_FILE"), capturePath());
-        m_speech.setProcessEnvironment(environment);
-        m_speech.setStandardOutputFile(m_dir.filePath(QStringLiteral("speech-dispatcher.log")));
-        m_speech.setStandardErrorFile(m_dir.filePath(QStringLiteral("speech-dispatcher.log")),
-                                      QIODevice::Append);
-        m_speech.start(QStringLiteral("speech-dispatcher"),
-                       {QStringLiteral("--run-single"), QStringLiteral("--timeout"),
-                        QStringLiteral("0"), QStringLiteral("--config-dir"), folder.path()});
+        const bool bStarted =
+            startProgram(m_speech, QStringLiteral("speech-dispatcher"),
+                         {QStringLiteral("--run-single"), QStringLiteral("--timeout"),
+                          QStringLiteral("0"), QStringLiteral("--config-dir"), folder.path()},
+                         environment, QStringLiteral("speech-dispatcher.log"));
         // Orca finds it by its socket in the runtime folder.
         const QString socket = m_dir.filePath(QStringLiteral("speech-dispatcher/speechd.sock"));
-        return m_speech.waitForStarted(10000) &&
-            QTest::qWaitFor([&] { return QFile::exists(socket); }, 30000);
+        return bStarted && QTest::qWaitFor([&] { return QFile::exists(socket); }, 30000);
     }
 
     QString capturePath() const { return m_dir.filePath(QStringLiteral("spoken.txt")); }

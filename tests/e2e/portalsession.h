@@ -1,6 +1,7 @@
 #ifndef NUMBRAVA_PORTALSESSION_H
 #define NUMBRAVA_PORTALSESSION_H
 
+#include "busname.h"
 #include "endprocess.h"
 #include "helpersession.h"
 #include "sessionbus.h"
@@ -57,19 +58,11 @@ public:
         environment.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"),
                            m_dir.filePath(QStringLiteral("portals")));
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("numbravatest"));
-        m_frontEnd.setProcessEnvironment(environment);
-        m_frontEnd.setStandardOutputFile(QProcess::nullDevice());
-        m_frontEnd.setStandardErrorFile(m_dir.filePath(QStringLiteral("front-end.log")));
-        m_frontEnd.start(QStringLiteral("/usr/libexec/xdg-desktop-portal"), QStringList());
-        if (!m_frontEnd.waitForStarted(10000))
+        if (!startProgram(m_frontEnd, QStringLiteral("/usr/libexec/xdg-desktop-portal"), {},
+                          environment, QStringLiteral("front-end.log")))
             return fail(QStringLiteral("xdg-desktop-portal (package xdg-desktop-portal) did not "
                                        "start"));
-        if (!QTest::qWaitFor(
-                [&] {
-                    return m_connection.interface()->isServiceRegistered(
-                        QStringLiteral("org.freedesktop.portal.Desktop"));
-                },
-                20000))
+        if (!waitForBusName(m_connection, QStringLiteral("org.freedesktop.portal.Desktop")))
             return fail(QStringLiteral("the portal front end did not take its name"));
         return true;
     }

@@ -4,6 +4,19 @@
 #include "westonsession.h"
 #include "x11session.h"
 
+namespace {
+
+// The ways the stand-in desktop refuses a bind, as the answer it is told.
+void addRefusalRows()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("cancelled by the user") << QStringLiteral("cancelled");
+    QTest::newRow("a D-Bus error") << QStringLiteral("error");
+    QTest::newRow("answered 0, bound nothing") << QStringLiteral("bound nothing");
+}
+
+} // namespace
+
 // The system-wide Esc through the desktop portal's GlobalShortcuts, with the
 // real front end and a fake desktop behind it: as a native Wayland client of a
 // headless weston, and as an X client in a Wayland session (XWayland, played
@@ -71,10 +84,7 @@ void TestPortalShortcut::waylandBindsActivatesAndCloses()
 
 void TestPortalShortcut::waylandRefusedBindKeepsPlaying_data()
 {
-    QTest::addColumn<QString>("answer");
-    QTest::newRow("cancelled by the user") << QStringLiteral("cancelled");
-    QTest::newRow("a D-Bus error") << QStringLiteral("error");
-    QTest::newRow("answered 0, bound nothing") << QStringLiteral("bound nothing");
+    addRefusalRows();
 }
 
 void TestPortalShortcut::waylandRefusedBindKeepsPlaying()
@@ -124,10 +134,7 @@ void TestPortalShortcut::xwaylandPrefersThePortal()
 
 void TestPortalShortcut::xwaylandRefusedPortalFallsBackToTheGrab_data()
 {
-    QTest::addColumn<QString>("answer");
-    QTest::newRow("cancelled by the user") << QStringLiteral("cancelled");
-    QTest::newRow("a D-Bus error") << QStringLiteral("error");
-    QTest::newRow("answered 0, bound nothing") << QStringLiteral("bound nothing");
+    addRefusalRows();
 }
 
 // Under XWayland a refused bind hands Esc to the X key grab: typed into
