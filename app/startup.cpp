@@ -17,6 +17,10 @@ void configureApplication(QApplication &app, QFile &styleSheet)
     // Ties the windows to the installed desktop entry and its icon (docks,
     // task bars, Wayland's application id).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Numbrava"));
+    // The toolkit would close every window when a session manager asks for a
+    // save, also at a checkpoint after which the session goes on; the window
+    // saves on that request itself and is closed only by the session's end.
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MainWindow/Resources/favicon.ico")));
     // Static initialisation registered the resources already; registering the
     // same data again changes nothing.

@@ -50,6 +50,8 @@ void MainWindow::ctor()
     m_pShortcut->setDescription(tr("Save the game and quit"));
     connect(m_pShortcut, SIGNAL(activated()), this, SLOT(onTriggeredExit()));
     connect(m_pShortcut, SIGNAL(refused()), this, SLOT(onShortcutRefused()));
+    connect(qApp, SIGNAL(commitDataRequest(QSessionManager &)), this,
+            SLOT(onCommitDataRequest(QSessionManager &)));
     readCheckMarks();
     if (pAction4x4->isChecked())
         m_nGameSize = 4;
@@ -142,12 +144,27 @@ void MainWindow::createMenus()
 }
 
 // However the window is closed, it closes only once the game is on disk,
-// or could not get there.
+// or could not get there. That save is the game's last: a box still open
+// may end after it (a lost game's box starts a new game), and what it
+// changes is not saved over it.
 void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_bClosed) {
+        emit closing();
+        saveGame();
+        m_bClosed = true;
+        m_store.waitUntilWritten();
+    }
+    event->accept();
+}
+
+// A session manager saves the session: at a logout, and also at a checkpoint,
+// after which the session, and so the game, goes on. The game is on disk when
+// the manager hears back; the logout itself closes the window.
+void MainWindow::onCommitDataRequest(QSessionManager &)
 {
     saveGame();
     m_store.waitUntilWritten();
-    event->accept();
 }
 
 void MainWindow::onTriggered4x4(bool)

@@ -11,6 +11,7 @@
 class GameField;
 class QAction;
 class QLabel;
+class QSessionManager;
 class QxtGlobalShortcut;
 class ScoreBar;
 class ScreenFit;
@@ -26,6 +27,10 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~MainWindow() override;
+
+signals:
+    // The window is about to save for the last time and close.
+    void closing();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -51,6 +56,7 @@ protected slots:
     void tmUpd();
     void onSaveWritten(int nSerial, bool bOk);
     void onShortcutRefused();
+    void onCommitDataRequest(QSessionManager &manager);
 
 private:
     void ctor();
@@ -93,6 +99,7 @@ private:
     int m_nSwitchSave = 0; // the save of a size switch whose result is still to be told
     bool m_bSaveFailureShown = false;
     bool m_bShortcutRefusalShown = false;
+    bool m_bClosed = false; // the close save is made: nothing is saved after it
 };
 
 #endif // NUMBRAVA_MAINWINDOW_H

@@ -151,6 +151,8 @@ void MainWindow::readSavedGame(int nSize)
 
 int MainWindow::saveGame()
 {
+    if (m_bClosed)
+        return 0;
     QLineEdit *pScore = scoreBar()->lineEditScore();
     QLineEdit *pBest = scoreBar()->lineEditBest();
     if (pBest->text().toInt() < pScore->text().toInt())

@@ -1,5 +1,7 @@
 #include "savewriter.h"
 
+#include "processend.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -8,11 +10,15 @@ SaveWriter::SaveWriter(const QString &fileName, QObject *parent)
     : QObject(parent)
     , m_fileName(fileName)
     , m_thread([this] { run(); })
+    // A process that ends without returning from main still ends with the
+    // newest content on disk.
+    , m_nEndTask(ProcessEnd::addTask([this] { waitUntilWritten(); }))
 {
 }
 
 SaveWriter::~SaveWriter()
 {
+    ProcessEnd::removeTask(m_nEndTask);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_bStopping = true;

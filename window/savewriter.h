@@ -52,6 +52,7 @@ private:
     bool m_bWriting = false;
     bool m_bStopping = false;
     std::thread m_thread;
+    const int m_nEndTask;
 };
 
 #endif // NUMBRAVA_SAVEWRITER_H
