@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "messagehandler.h"
+#include "setasidebox.h"
 #include "settingsfolder.h"
 #include "singleinstance.h"
 #include "startanywaybox.h"
@@ -10,10 +11,12 @@
 #ifdef Q_OS_WIN
 #include "runningmark.h"
 #endif
+#include "unreadablesettings.h"
 #include "usertime.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <memory>
 
@@ -27,7 +30,8 @@ int main(int argc, char *argv[])
     auto styleSheet = std::make_unique<QFile>();
     configureApplication(*app, *styleSheet);
     // A second start only brings the running game to the front.
-    auto instance = std::make_unique<SingleInstance>(settingsFolder(QSettings::IniFormat));
+    const QString settingsFile = settingsFilePath();
+    auto instance = std::make_unique<SingleInstance>(settingsFolder());
     switch (instance->claim()) {
     case SingleInstance::Claim::Play:
         break;
@@ -42,6 +46,8 @@ int main(int argc, char *argv[])
 #ifdef Q_OS_WIN
     const RunningMark runningMark;
 #endif
+    // Only the game that holds the folder may move its file.
+    const QStringList setAside = setAsideUnreadableSettings(settingsFile);
 
     auto window = std::make_unique<MainWindow>();
     // The other start was the player's action: the window may take the focus.
@@ -56,6 +62,11 @@ int main(int argc, char *argv[])
                      &QApplication::closeAllWindows);
 #endif
     window->showMaximized();
+    if (!setAside.isEmpty()) {
+        QTimer::singleShot(0, window.get(), [pWindow = window.get(), setAside] {
+            tellSettingsSetAside(pWindow, setAside);
+        });
+    }
     const int nResult = QApplication::exec();
 
     // The window goes before the style sheet and the application object; the

@@ -1,17 +1,36 @@
 #include "settingsfolder.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
-QString settingsFolder(QSettings::Format format)
+namespace {
+
+// Stores of a format of the program's own are laid out as INI stores are, and
+// its files, whose extension no file has, are never there to be read.
+bool readNothing(QIODevice &, QSettings::SettingsMap &)
 {
-    // The same store the main window opens, so the path follows its rules.
-    const QSettings settings(format, QSettings::UserScope, QStringLiteral("NumbravaApp"),
-                             QStringLiteral("NumbravaApp"));
-    // The toolkit hands this store's copy of the file to the window's store,
-    // which does not read the file again. The copy's groups are decoded only
-    // when first asked for, and by the store that asks: one that did not read
-    // the file itself takes UTF-8 text after a byte-order mark for Latin-1.
-    // So this store, which read it, decodes them all now.
-    settings.allKeys();
-    return QFileInfo(settings.fileName()).absolutePath();
+    return false;
+}
+
+bool writeNothing(QIODevice &, const QSettings::SettingsMap &)
+{
+    return false;
+}
+
+} // namespace
+
+QString settingsFilePath()
+{
+    static const QSettings::Format pathOnly =
+        QSettings::registerFormat(QStringLiteral("numbrava-path"), readNothing, writeNothing);
+    const QSettings probe(pathOnly, QSettings::UserScope, QStringLiteral("NumbravaApp"),
+                          QStringLiteral("NumbravaApp"));
+    const QFileInfo file(probe.fileName());
+    return file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".ini"));
+}
+
+QString settingsFolder()
+{
+    return QFileInfo(settingsFilePath()).absolutePath();
 }

@@ -58,7 +58,6 @@ class TestSingleInstance : public QObject
 private slots:
     void init();
     void settingsFolderIsOnlyComputed();
-    void storeOpenedAfterTheFolderReadsTheFileAsItsOwn();
     void laterStartAsksRunningGame();
     void lockGoesWithTheGame();
     void killedGameIsTakenOver();
@@ -85,28 +84,8 @@ void TestSingleInstance::settingsFolderIsOnlyComputed()
 {
     QTemporaryDir root;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.path());
-    QCOMPARE(settingsFolder(QSettings::IniFormat), root.filePath(QStringLiteral("NumbravaApp")));
+    QCOMPARE(settingsFolder(), root.filePath(QStringLiteral("NumbravaApp")));
     QVERIFY(QDir(root.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-}
-
-// The program looks the folder up before the window opens its store on the
-// same file, and the toolkit hands that store the copy of the file it read
-// for the look-up: the window's store still reads UTF-8 text after a
-// byte-order mark as a store that read the file itself does.
-void TestSingleInstance::storeOpenedAfterTheFolderReadsTheFileAsItsOwn()
-{
-    QTemporaryDir root;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.path());
-    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("NumbravaApp")));
-    QFile file(root.filePath(QStringLiteral("NumbravaApp/NumbravaApp.ini")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\xef\xbb\xbf[Notes]\nname=caf\xc3\xa9\n");
-    file.close();
-
-    settingsFolder(QSettings::IniFormat);
-    const QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("NumbravaApp"),
-                          QStringLiteral("NumbravaApp"));
-    QCOMPARE(store.value(QStringLiteral("Notes/name")).toString(), QString::fromUtf8("caf\u00e9"));
 }
 
 void TestSingleInstance::laterStartAsksRunningGame()

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QTimeZone>
 
+#include <exception>
+
 namespace {
 
 #ifdef Q_OS_WIN
@@ -269,11 +271,18 @@ QByteArray valueText(const QVariant &value)
 QSettings::SettingsMap readSettings(const QSettings &file)
 {
     QSettings::SettingsMap map;
-    for (const QString &key : file.allKeys()) {
-        // A damaged file can hold the empty key ("=x" at its root). The store
-        // will not look it up by that name, but "/" names it too; read as
-        // nothing, it would be saved as nothing.
-        map.insert(key, file.value(key.isEmpty() ? QStringLiteral("/") : key));
+    try {
+        for (const QString &key : file.allKeys()) {
+            // A damaged file can hold the empty key ("=x" at its root). The
+            // store will not look it up by that name, but "/" names it too;
+            // read as nothing, it would be saved as nothing.
+            map.insert(key, file.value(key.isEmpty() ? QStringLiteral("/") : key));
+        }
+    } catch (const std::exception &) {
+        // A damaged value claims more items than memory holds. The start sets
+        // the game's own file aside before this; what still throws is in a
+        // file of the organisation or the system, and is left out.
+        return QSettings::SettingsMap();
     }
     return map;
 }

@@ -12,7 +12,8 @@
 // them on disk beside the GUI thread and, unlike the toolkit's store,
 // notices a write that did not reach the disk in full.
 
-// Every key of the store with the value the store gives for it.
+// Every key of the store with the value the store gives for it; nothing of a
+// store whose reading throws.
 QSettings::SettingsMap readSettings(const QSettings &file);
 
 // The toolkit's INI text of one map of keys ("Group/key") and values, as

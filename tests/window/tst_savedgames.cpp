@@ -1,6 +1,7 @@
 #include "boardfixture.h"
 #include "constanttexts.h"
 #include "settingsfolder.h"
+#include "unreadablesettings.h"
 #include "windowfixture.h"
 
 #include <QDir>
@@ -351,7 +352,8 @@ void TestSavedGames::editedFileReadsAsTheToolkitReadsIt()
     QVERIFY(QFile::copy(sandbox.iniPath(), copy));
     const QVariant name = QSettings(copy, QSettings::IniFormat).value(QStringLiteral("Notes/name"));
 
-    QCOMPARE(settingsFolder(QSettings::IniFormat), sandbox.folder());
+    QVERIFY(setAsideUnreadableSettings(settingsFilePath()).isEmpty());
+    QCOMPARE(settingsFolder(), sandbox.folder());
     MainWindow window;
     QCOMPARE(fieldOf(window)->game()->size(), nSize);
     QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), score);
