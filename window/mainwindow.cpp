@@ -70,6 +70,12 @@ void MainWindow::ctor()
     setCentralWidget(m_pCentral);
     m_pScreenFit = new ScreenFit(this);
     m_pAnnouncer = new StatusAnnouncer(statusBar());
+    m_pNotSaved = new QLabel(tr("Not saved"), statusBar());
+    m_pNotSaved->setObjectName(QStringLiteral("notSaved"));
+    m_pNotSaved->setToolTip(
+        tr("The game cannot be saved: %1 cannot be written").arg(settingsFileName()));
+    statusBar()->addPermanentWidget(m_pNotSaved);
+    m_pNotSaved->hide();
 
     loadGame(m_nGameSize, pActionThemeGirls->isChecked());
 

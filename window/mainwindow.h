@@ -68,6 +68,8 @@ private:
     void loadGame(int nSize, bool themeGirls);
     int saveGame();
     void showSwitchMessage(bool bSaved);
+    void showStartMessage();
+    bool settingsWritable() const;
     QString settingsFileName() const;
     void placeNewField(int nSize, bool themeGirls);
     void showErrorBox(const QString &text, const QString &informativeText);
@@ -96,6 +98,7 @@ private:
     int m_nBestTile = 0;
     ScreenFit *m_pScreenFit = nullptr; // the field's minimum on a small screen
     StatusAnnouncer *m_pAnnouncer = nullptr; // what a screen reader hears
+    QLabel *m_pNotSaved = nullptr; // stays in the status bar while saves fail
     int m_nSwitchSave = 0; // the save of a size switch whose result is still to be told
     bool m_bSaveFailureShown = false;
     bool m_bShortcutRefusalShown = false;

@@ -12,6 +12,8 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -116,10 +118,41 @@ void MainWindow::loadGame(int nSize, bool themeGirls)
     m_pGameField->setFocus();
     connect(m_pGameField.get(), SIGNAL(fieldChanged(int)), this, SLOT(onFieldChanged(int)));
     connect(m_pGameField.get(), SIGNAL(announcement(QString)), m_pAnnouncer, SLOT(say(QString)));
-    // A switch is told once the writer has its save; the first game at start
-    // follows no save that could have failed.
+    // A switch is told once the writer has its save.
     if (m_nSwitchSave == 0)
+        showStartMessage();
+}
+
+// The first game at start follows no save that could have failed: the
+// message tells whether saves can work at all.
+void MainWindow::showStartMessage()
+{
+    if (settingsWritable()) {
         showSwitchMessage(true);
+        return;
+    }
+    m_pNotSaved->show();
+    statusBar()->showMessage(tr("Switch to game %1x%1 (auto-save off: %2 cannot be written)")
+                                 .arg(QString::number(m_nGameSize), settingsFileName()),
+                             3000);
+}
+
+// Whether a save can take the file's place: the writer puts the new file
+// beside the old one and renames it over it, making the folder if need be.
+bool MainWindow::settingsWritable() const
+{
+    const QFileInfo file(m_settings.fileName());
+    if (file.exists() && !(file.isFile() && file.isWritable()))
+        return false;
+    QString folder = file.absolutePath();
+    while (!QFileInfo::exists(folder)) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return false;
+        folder = parent;
+    }
+    const QFileInfo existing(folder);
+    return existing.isDir() && existing.isWritable();
 }
 
 void MainWindow::showSwitchMessage(bool bSaved)
@@ -198,9 +231,11 @@ void MainWindow::writeSavedGame()
 }
 
 // The writer's result for a save. A failed save is told once, until saving
-// works again; the game stays in memory and the next save tries again.
+// works again, and the sign in the status bar stays as long; the game stays
+// in memory and the next save tries again.
 void MainWindow::onSaveWritten(int nSerial, bool bSaved)
 {
+    m_pNotSaved->setHidden(bSaved);
     if (bSaved) {
         m_bSaveFailureShown = false;
     } else if (!m_bSaveFailureShown) {

@@ -5,6 +5,7 @@
 #include "windowfixture.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -102,6 +103,7 @@ private slots:
     void unwritableStoreIsReported();
     void saveWhileErrorBoxIsOpenKeepsTheGroups_data();
     void saveWhileErrorBoxIsOpenKeepsTheGroups();
+    void closeWhileLoseBoxIsOpenIsTheLastSave();
 };
 
 void TestSavedGames::emptyStoreStartsFourByFourAndFirstSaveWritesEveryKey()
@@ -455,19 +457,30 @@ void TestSavedGames::unwritableStoreIsReported()
     SettingsSandbox sandbox;
     blockStore(sandbox, bFolderIsFile);
     MainWindow window;
+    const QString file = QDir::toNativeSeparators(sandbox.iniPath());
+    // The start says at once that saves are off, and a sign stays.
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Switch to game 4x4 (auto-save off: %1 cannot be written)").arg(file));
+    auto *pNotSaved = window.statusBar()->findChild<QLabel *>(QStringLiteral("notSaved"));
+    QVERIFY(pNotSaved);
+    QVERIFY(!pNotSaved->isHidden());
+    QCOMPARE(pNotSaved->text(), QStringLiteral("Not saved"));
     QStringList messages;
     connect(window.statusBar(), &QStatusBar::messageChanged,
             [&messages](const QString &message) { messages << message; });
-    const QString file = QDir::toNativeSeparators(sandbox.iniPath());
     const QString failed =
         QStringLiteral("Game not saved (auto-save failed: %1 cannot be written)").arg(file);
 
-    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
         QTest::keyClick(fieldOf(window), key);
+        waitForSaves();
+        QVERIFY(!pNotSaved->isHidden());
+    }
     findAction(window, QStringLiteral("New game"))->trigger();
-    // Told once, not at every step.
+    // Told once, not at every step; the sign stays all along.
     waitForSaves();
     QCOMPARE(messages.count(failed), 1);
+    QVERIFY(!pNotSaved->isHidden());
 
     // The games stay in memory across size switches, and the switch says
     // what became of the save.
@@ -486,6 +499,7 @@ void TestSavedGames::unwritableStoreIsReported()
     findAction(window, QStringLiteral("New game"))->trigger();
     waitForSaves();
     QCOMPARE(messages.count(failed), 0);
+    QVERIFY(pNotSaved->isHidden());
     auto onDisk = sandbox.onDisk();
     QCOMPARE(onDisk->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
              fieldOf(window)->game()->toText());
@@ -502,6 +516,7 @@ void TestSavedGames::unwritableStoreIsReported()
     findAction(window, QStringLiteral("New game"))->trigger();
     waitForSaves();
     QCOMPARE(messages.count(failed), 1);
+    QVERIFY(!pNotSaved->isHidden());
     unblockStore(sandbox, bFolderIsFile);
 }
 
@@ -562,6 +577,46 @@ void TestSavedGames::saveWhileErrorBoxIsOpenKeepsTheGroups()
     if (bReading)
         QCOMPARE(onDisk->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
                  board4x4);
+}
+
+// The window closes (the system-wide Esc, the session's end) while the lose
+// box is open. The box then ends and starts a new game, which is not saved
+// over the lost game the close saved.
+void TestSavedGames::closeWhileLoseBoxIsOpenIsTheLastSave()
+{
+    SettingsSandbox sandbox;
+    {
+        auto store = sandbox.store();
+        store->setValue(QStringLiteral("GameAlgorithm/GameAlgorithm4x4"),
+                        boardText(4, checkerboard(4)));
+    }
+    MainWindow window;
+    window.show();
+    QList<int> saves;
+    connect(window.findChild<SettingsStore *>(), &SettingsStore::saved,
+            [&saves](int nSerial) { saves << nSerial; });
+    bool bClosedWithBox = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!pBox)
+            return;
+        closer.stop();
+        bClosedWithBox = window.close();
+        pBox->button(QMessageBox::Close)->click();
+    });
+    closer.start(5);
+    QTRY_VERIFY_WITH_TIMEOUT(bClosedWithBox && !QApplication::activeModalWidget(), 20000);
+    const QString board = boardText(4, checkerboard(4));
+    waitForSaves();
+    QCOMPARE(sandbox.onDisk()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
+             board);
+    // The box's new game is in the field, but no save followed the close.
+    QVERIFY(fieldOf(window)->game()->toText() != board);
+    const int nAfterClose = saves.size();
+    QTest::qWait(100);
+    waitForSaves();
+    QCOMPARE(saves.size(), nAfterClose);
 }
 
 QTEST_MAIN(TestSavedGames)
