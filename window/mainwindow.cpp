@@ -51,7 +51,9 @@ void MainWindow::ctor()
     connect(m_pShortcut, SIGNAL(activated()), this, SLOT(onTriggeredExit()));
     connect(m_pShortcut, SIGNAL(refused()), this, SLOT(onShortcutRefused()));
     connect(qApp, SIGNAL(commitDataRequest(QSessionManager &)), this,
-            SLOT(onCommitDataRequest(QSessionManager &)));
+            SLOT(onSessionSaveRequest(QSessionManager &)));
+    connect(qApp, SIGNAL(saveStateRequest(QSessionManager &)), this,
+            SLOT(onSessionSaveRequest(QSessionManager &)));
     readCheckMarks();
     if (pAction4x4->isChecked())
         m_nGameSize = 4;
@@ -164,10 +166,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-// A session manager saves the session: at a logout, and also at a checkpoint,
-// after which the session, and so the game, goes on. The game is on disk when
-// the manager hears back; the logout itself closes the window.
-void MainWindow::onCommitDataRequest(QSessionManager &)
+// A session manager saves the session, its data or its state: at a logout,
+// and also at a checkpoint, after which the session, and so the game, goes
+// on. The game is on disk when the manager hears back; the logout itself
+// closes the window.
+void MainWindow::onSessionSaveRequest(QSessionManager &)
 {
     saveGame();
     m_store.waitUntilWritten();

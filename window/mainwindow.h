@@ -56,7 +56,7 @@ protected slots:
     void tmUpd();
     void onSaveWritten(int nSerial, bool bOk);
     void onShortcutRefused();
-    void onCommitDataRequest(QSessionManager &manager);
+    void onSessionSaveRequest(QSessionManager &manager);
 
 private:
     void ctor();
