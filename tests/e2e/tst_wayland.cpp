@@ -1,3 +1,4 @@
+#include "heldsync.h"
 #include "westonsession.h"
 
 #include <QProcess>
@@ -76,6 +77,7 @@ class TestWayland : public QObject
 private slots:
     void maximisedWindowKeepsToTheProtocol_data();
     void maximisedWindowKeepsToTheProtocol();
+    void compositorGoneDuringTheCloseSaveFinishesIt();
 };
 
 void TestWayland::maximisedWindowKeepsToTheProtocol_data()
@@ -133,6 +135,71 @@ void TestWayland::maximisedWindowKeepsToTheProtocol()
     QVERIFY(saved.value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4"))
                 .toString()
                 .startsWith(QStringLiteral("4 ")));
+}
+
+// The session ends (SIGTERM) and its compositor goes away while the close
+// save waits on the disk. The toolkit then ends the process at once, without
+// exit handlers; the save is finished first all the same, and the lock goes.
+void TestWayland::compositorGoneDuringTheCloseSaveFinishesIt()
+{
+    WestonSession weston;
+    QVERIFY2(weston.start(QSize(1024, 768)), "weston (package weston) did not start");
+
+    QTemporaryDir config;
+    const QString ini = config.filePath(QStringLiteral("NumbravaApp/NumbravaApp.ini"));
+    const QString lock = config.filePath(QStringLiteral("NumbravaApp/NumbravaApp.running"));
+    const QString holdPath = config.filePath(QStringLiteral("hold"));
+    const QString logPath = config.filePath(QStringLiteral("syncs"));
+    QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
+    const QByteArray good = "[GameAlgorithm]\nGameAlgorithm4x4score=7\n";
+    {
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(good);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    const QProcessEnvironment client = weston.clientEnvironment();
+    for (const QString &name : client.keys())
+        environment.insert(name, client.value(name));
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NUMBRAVA_SLOWSYNC));
+    environment.insert(QStringLiteral("NUMBRAVA_HOLD_SYNC_FILE"), holdPath);
+    environment.insert(QStringLiteral("NUMBRAVA_SYNC_LOG"), logPath);
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":verify_asan_link_order=0"));
+    QProcess game;
+    game.setProcessEnvironment(environment);
+    ProtocolLog log;
+    connect(&game, &QProcess::readyReadStandardError, [&] {
+        while (game.canReadLine())
+            log.lines.append(QString::fromLocal8Bit(game.readLine()).trimmed());
+    });
+    game.setReadChannel(QProcess::StandardError);
+    game.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
+    QVERIFY(game.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(log.windowShown() || game.state() == QProcess::NotRunning, 30000);
+    QVERIFY2(log.windowShown(), "the window was not shown");
+
+    QVERIFY(QFile(holdPath).open(QIODevice::WriteOnly));
+    game.terminate();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return writesNewFileIn(game.processId(), QFileInfo(ini).path()); }, 20000));
+    weston.kill();
+    // The game waits for its save, and does not touch the good file yet.
+    QVERIFY(!game.waitForFinished(2000));
+    QCOMPARE(QFile(ini).size(), qint64(good.size()));
+
+    QFile::remove(holdPath);
+    QVERIFY(game.waitForFinished(30000));
+    QFile saved(ini);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.contains("GameAlgorithm4x4=4 "));
+    QCOMPARE(bytes, syncedContents(logPath).value(syncedContents(logPath).size() - 1));
+    QVERIFY(!QFile::exists(lock));
 }
 
 QTEST_GUILESS_MAIN(TestWayland)

@@ -34,6 +34,13 @@ public:
             QTest::qWaitFor([&] { return QFile::exists(m_runtime.filePath(socketName())); }, 20000);
     }
 
+    // The compositor goes away at once, as when it crashes.
+    void kill()
+    {
+        m_weston.kill();
+        m_weston.waitForFinished(10000);
+    }
+
     // The variables that make a Qt program its client.
     QProcessEnvironment clientEnvironment() const
     {
