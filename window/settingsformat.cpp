@@ -280,8 +280,8 @@ QSettings::SettingsMap readSettings(const QSettings &file)
         }
     } catch (const std::exception &) {
         // A damaged value claims more items than memory holds. The start sets
-        // the game's own file aside before this; what still throws is in a
-        // file of the organisation or the system, and is left out.
+        // the game's own files aside before this; what still throws is in a
+        // file of the system, and the game then plays without any file.
         return QSettings::SettingsMap();
     }
     return map;
