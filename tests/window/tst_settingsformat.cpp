@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QRect>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -59,6 +60,7 @@ private slots:
     void readsAsTheToolkit();
     void keepsTheSpellingOfGroupsNamedGeneral_data();
     void keepsTheSpellingOfGroupsNamedGeneral();
+    void storeWhoseReadingThrowsGivesNothing();
 };
 
 void TestSettingsFormat::writesAsTheToolkit_data()
@@ -304,6 +306,21 @@ void TestSettingsFormat::keepsTheSpellingOfGroupsNamedGeneral()
     // place where the program's text differs from it.
     QByteArray toolkit = scratch.toolkitText(entries);
     QCOMPARE(toolkit.replace("[%General]", header), ours);
+}
+
+// A value claiming a string list of 2^28 items makes the toolkit's reader
+// throw; the reading gives no keys instead of ending the program.
+void TestSettingsFormat::storeWhoseReadingThrowsGivesNothing()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("damaged.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Other]\nx=@Variant(\\0\\0\\0\\xb\\x10\\0\\0\\0)\n"
+               "[GameAlgorithm]\nGameAlgorithm4x4score=12\n");
+    file.close();
+    const QSettings store(path, QSettings::IniFormat);
+    QVERIFY(readSettings(store).isEmpty());
 }
 
 QTEST_MAIN(TestSettingsFormat)
