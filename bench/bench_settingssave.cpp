@@ -71,8 +71,8 @@ void setStepKeys(SettingsStore &store, int nStep)
 
 struct Figures
 {
-    double cpuMs;
-    double wallMs;
+    double cpuUs;
+    double wallUs;
     double toDiskMs;
 };
 
@@ -90,8 +90,8 @@ Figures measure(const QString &path, int nSteps)
         const double wallStart = wallMs();
         setStepKeys(store, i);
         store.save();
-        wall.push_back(wallMs() - wallStart);
-        cpu.push_back(threadCpuMs() - cpuStart);
+        wall.push_back((wallMs() - wallStart) * 1e3);
+        cpu.push_back((threadCpuMs() - cpuStart) * 1e3);
     }
     store.waitUntilWritten();
     std::vector<double> toDisk;
@@ -122,14 +122,14 @@ int main(int argc, char *argv[])
         {"1 MB", 1024 * 1024, 50},
         {"100 MB", 100 * 1024 * 1024, 7},
     };
-    std::printf("%-8s %7s %12s %12s %14s\n", "file", "steps", "cpu ms/step", "wall ms/step",
+    std::printf("%-8s %7s %14s %14s %14s\n", "file", "steps", "cpu us/step", "wall us/step",
                 "to disk ms");
     for (const Size &size : sizes) {
         const QString path = dir.filePath(QStringLiteral("NumbravaApp.ini"));
         writeSettingsFile(path, size.nBytes);
         const Figures figures = measure(path, size.nSteps);
-        std::printf("%-8s %7d %12.3f %12.3f %14.1f\n", size.name, size.nSteps, figures.cpuMs,
-                    figures.wallMs, figures.toDiskMs);
+        std::printf("%-8s %7d %14.1f %14.1f %14.1f\n", size.name, size.nSteps, figures.cpuUs,
+                    figures.wallUs, figures.toDiskMs);
         std::fflush(stdout);
     }
     return 0;
