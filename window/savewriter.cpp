@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <utility>
+
 SaveWriter::SaveWriter(const QString &fileName, QObject *parent)
     : QObject(parent)
     , m_fileName(fileName)
@@ -30,10 +32,17 @@ SaveWriter::~SaveWriter()
 
 int SaveWriter::write(const QByteArray &content)
 {
+    return write([content] { return content; });
+}
+
+int SaveWriter::write(ContentMaker makeContent)
+{
     int nSerial = 0;
+    // A content still waiting is dropped, and let go once the lock is.
+    ContentMaker dropped;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending = content;
+        dropped = std::exchange(m_pending, std::move(makeContent));
         m_nPending = nSerial = ++m_nLast;
     }
     m_wake.notify_all();
@@ -53,14 +62,16 @@ void SaveWriter::run()
         m_wake.wait(lock, [this] { return m_nPending != 0 || m_bStopping; });
         if (m_nPending == 0)
             return;
-        const QByteArray content = m_pending;
+        ContentMaker makeContent = std::exchange(m_pending, nullptr);
         const int nSerial = m_nPending;
-        m_pending.clear();
         m_nPending = 0;
         m_bWriting = true;
         lock.unlock();
 
-        const bool bOk = replaceFile(m_fileName, content);
+        // Made, written and let go without the lock: a new content can be
+        // handed over meanwhile.
+        const bool bOk = replaceFile(m_fileName, makeContent());
+        makeContent = nullptr;
         emit written(nSerial, bOk);
 
         lock.lock();

@@ -6,15 +6,17 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 // Writes the saved games' file on a thread of its own, so that a slow disk
-// never holds up a move: the GUI thread hands over the file's complete
-// content, the writer puts it in place of the old file (written, synced,
-// renamed over it, or not at all) and reports the result back. While it
-// writes, only the newest content handed over waits: an older content is
-// never written after a newer one. It holds no game, only bytes.
+// or a big file never holds up a move: the GUI thread hands over the file's
+// complete content, or what makes it, the writer makes it and puts it in
+// place of the old file (written, synced, renamed over it, or not at all)
+// and reports the result back. While it writes, only the newest content
+// handed over waits: an older content is never made or written after a
+// newer one. It holds no game, only bytes and what makes them.
 class SaveWriter : public QObject
 {
     Q_OBJECT
@@ -24,9 +26,17 @@ public:
     // Returns once the last content handed over is on disk or has failed.
     ~SaveWriter() override;
 
+    // Makes a content on the writer's thread, when the content is taken to
+    // be written; it runs beside the thread that handed it over, so it reads
+    // only what no thread changes while it runs.
+    using ContentMaker = std::function<QByteArray()>;
+
     // Hands over the file's next content and returns its number; the
     // numbers grow with every call.
     int write(const QByteArray &content);
+    // The same for the content that makeContent makes: the caller does not
+    // wait while a big content is made.
+    int write(ContentMaker makeContent);
     // Returns once every content handed over is on disk or has failed.
     void waitUntilWritten();
 
@@ -46,7 +56,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake; // content handed over, or time to stop
     std::condition_variable m_idle; // nothing waits and nothing is being written
-    QByteArray m_pending;
+    ContentMaker m_pending;
     int m_nPending = 0; // number of the content waiting, 0 for none
     int m_nLast = 0; // number of the newest content handed over
     bool m_bWriting = false;

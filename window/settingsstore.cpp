@@ -2,9 +2,20 @@
 
 #include "settingsformat.h"
 
+namespace {
+
+QSettings::SettingsMap merged(QSettings::SettingsMap values, const QSettings::SettingsMap &changes)
+{
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}
+
+} // namespace
+
 SettingsStore::SettingsStore(const QSettings &file, QObject *parent)
     : QObject(parent)
-    , m_values(readSettings(file))
+    , m_read(readSettings(file))
     , m_writer(file.fileName())
 {
     connect(&m_writer, SIGNAL(written(int, bool)), this, SIGNAL(saved(int, bool)));
@@ -12,17 +23,22 @@ SettingsStore::SettingsStore(const QSettings &file, QObject *parent)
 
 QVariant SettingsStore::value(const QString &key, const QVariant &defaultValue) const
 {
-    return m_values.value(key, defaultValue);
+    const auto changed = m_changes.constFind(key);
+    return changed != m_changes.cend() ? changed.value() : m_read.value(key, defaultValue);
 }
 
 void SettingsStore::setValue(const QString &key, const QVariant &value)
 {
-    m_values.insert(key, value);
+    m_changes.insert(key, value);
 }
 
 int SettingsStore::save()
 {
-    return m_writer.write(iniText(m_values));
+    // The writer's thread merges and makes the text, which grow with the
+    // file; both maps go over shared, neither is copied here.
+    const QSettings::SettingsMap read = m_read;
+    const QSettings::SettingsMap changes = m_changes;
+    return m_writer.write([read, changes] { return iniText(merged(read, changes)); });
 }
 
 void SettingsStore::waitUntilWritten()

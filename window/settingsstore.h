@@ -8,8 +8,9 @@
 
 // The settings as the program keeps them while it runs: read from the file
 // once, at start; changed in memory; and written whole at every save, the
-// same bytes the toolkit's settings store would write, by a writer beside the
-// GUI thread.
+// same bytes the toolkit's settings store would write, made and written by a
+// writer beside the GUI thread. A save costs the GUI thread as much as the
+// keys the program changed, however many keys of others the file holds.
 class SettingsStore : public QObject
 {
     Q_OBJECT
@@ -33,7 +34,13 @@ signals:
     void saved(int nSerial, bool bOk);
 
 private:
-    QSettings::SettingsMap m_values;
+    // The file's keys as read at start. Never changed, so the writer's
+    // thread reads them beside the GUI thread, and a save shares them
+    // instead of copying them.
+    const QSettings::SettingsMap m_read;
+    // Every value set since start; these stand before the file's. A save
+    // shares them too: the next change copies only these.
+    QSettings::SettingsMap m_changes;
     SaveWriter m_writer;
 };
 

@@ -1,11 +1,14 @@
 #include "heldsync.h"
 #include "paintcounter.h"
 #include "savewriter.h"
+#include "settingsformat.h"
 #include "settingsstore.h"
 #include "windowfixture.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,6 +74,71 @@ private:
     std::thread m_thread;
 };
 
+// A settings file holding some of the game's keys and nOthers keys of
+// another program, a few of them of types the file spells tagged. The syncs
+// that wrote it are not logged.
+QString fileWithOthersKeys(const QTemporaryDir &dir, int nOthers)
+{
+    const QString path = dir.filePath(QStringLiteral("NumbravaApp.ini"));
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.setValue(QStringLiteral("GameAlgorithm/GameAlgorithm4x4"), QStringLiteral("4 2 0 0"));
+        file.setValue(QStringLiteral("GameAlgorithm/GameAlgorithm4x4score"), 12);
+        file.setValue(QStringLiteral("Other/window"), QRect(1, 2, 300, 200));
+        file.setValue(QStringLiteral("Other/when"),
+                      QDateTime(QDate(2024, 2, 29), QTime(12, 30), Qt::UTC));
+        file.setValue(QStringLiteral("Other/recent"), QStringList{"a.txt", "b, c.txt"});
+        for (int i = 0; i < nOthers; ++i) {
+            file.setValue(QStringLiteral("Other%1/key%2").arg(i % 10).arg(i),
+                          QStringLiteral("value %1").arg(i));
+        }
+    }
+    QFile::remove(syncLogPath());
+    return path;
+}
+
+// A store and beside it what its saves should write: the file's keys with
+// every change made before each save.
+class MirroredStore
+{
+public:
+    explicit MirroredStore(const QString &path)
+        : m_file(path, QSettings::IniFormat)
+        , m_expected(readSettings(m_file))
+        , m_store(m_file)
+    {
+    }
+
+    SettingsStore &store() { return m_store; }
+
+    void setValue(const QString &key, const QVariant &value)
+    {
+        m_store.setValue(key, value);
+        m_expected.insert(key, value);
+    }
+
+    void save()
+    {
+        m_store.save();
+        m_saves.append(m_expected);
+    }
+
+    // The text each save should write, oldest first.
+    QList<QByteArray> savedTexts() const
+    {
+        QList<QByteArray> texts;
+        for (const QSettings::SettingsMap &values : m_saves)
+            texts.append(iniText(values));
+        return texts;
+    }
+
+private:
+    const QSettings m_file;
+    QSettings::SettingsMap m_expected;
+    SettingsStore m_store;
+    QList<QSettings::SettingsMap> m_saves;
+};
+
 } // namespace
 
 // The saves' writer beside the GUI thread, with a disk made slow on purpose:
@@ -89,6 +157,9 @@ private slots:
     void destructionWritesWhatWaits();
     void failedWriteIsToldAndTheNextOneTries();
     void heldSaveLetsTheGameAnimateThenSavesTheNewest();
+    void storeValuesAreTheChangesOverTheFile();
+    void storeSaveWritesTheChangesMadeBeforeIt();
+    void storeChangesWhileTheWriterMakesTheText();
 };
 
 void TestSaveWriter::initTestCase()
@@ -272,6 +343,107 @@ void TestSaveWriter::heldSaveLetsTheGameAnimateThenSavesTheNewest()
              pField->game()->toText());
     QCOMPARE(syncedContents(syncLogPath()).last(), fileBytes(sandbox.iniPath()));
     pField->removeEventFilter(&counter);
+}
+
+void TestSaveWriter::storeValuesAreTheChangesOverTheFile()
+{
+    QTemporaryDir dir;
+    const QSettings file(fileWithOthersKeys(dir, 0), QSettings::IniFormat);
+    SettingsStore store(file);
+    const QString score = QStringLiteral("GameAlgorithm/GameAlgorithm4x4score");
+    const QString board8 = QStringLiteral("GameAlgorithm/GameAlgorithm8x8");
+    QCOMPARE(store.value(score).toInt(), 12);
+    QCOMPARE(store.value(QStringLiteral("Other/window")).toRect(), QRect(1, 2, 300, 200));
+    QCOMPARE(store.value(board8, QStringLiteral("none")).toString(), QStringLiteral("none"));
+
+    store.setValue(score, 40);
+    store.setValue(board8, QStringLiteral("2 0 0 4"));
+    QCOMPARE(store.value(score).toInt(), 40);
+    QCOMPARE(store.value(board8, QStringLiteral("none")).toString(), QStringLiteral("2 0 0 4"));
+    QCOMPARE(store.value(QStringLiteral("Other/window")).toRect(), QRect(1, 2, 300, 200));
+
+    store.save();
+    store.setValue(score, 44);
+    QCOMPARE(store.value(score).toInt(), 44);
+    store.waitUntilWritten();
+    QCOMPARE(store.value(score).toInt(), 44);
+    QCOMPARE(store.value(board8).toString(), QStringLiteral("2 0 0 4"));
+}
+
+// Each save writes the file's keys with the changes made before it, none
+// made after it: not those made while it waits on the disk, not even to a
+// key it writes. Of the saves made meanwhile, only the newest follows it.
+void TestSaveWriter::storeSaveWritesTheChangesMadeBeforeIt()
+{
+    QTemporaryDir dir;
+    const QString path = fileWithOthersKeys(dir, 50);
+    MirroredStore mirror(path);
+    const QString board = QStringLiteral("GameAlgorithm/GameAlgorithm4x4");
+    const QString score = QStringLiteral("GameAlgorithm/GameAlgorithm4x4score");
+
+    mirror.setValue(board, QStringLiteral("4 2 2 0"));
+    mirror.setValue(QStringLiteral("MainWindow/pAction4x4Checked"), true);
+    mirror.save();
+    mirror.store().waitUntilWritten();
+    QCOMPARE(fileBytes(path), mirror.savedTexts().last());
+
+    holdSyncs();
+    mirror.setValue(score, 16);
+    mirror.save();
+    QVERIFY(heldIn(dir.path()));
+    mirror.setValue(board, QStringLiteral("8 2 0 0"));
+    mirror.setValue(score, 20);
+    mirror.save();
+    mirror.setValue(QStringLiteral("GameAlgorithm/GameAlgorithm4x4best"), 20);
+    mirror.setValue(QStringLiteral("Other/window"), QRect(0, 0, 640, 480));
+    mirror.save();
+    // Set after the last save, while it waits: for the next save only.
+    mirror.setValue(score, 24);
+    mirror.setValue(QStringLiteral("Other/recent"), QStringList());
+    releaseSyncs();
+    mirror.store().waitUntilWritten();
+
+    QList<QByteArray> texts = mirror.savedTexts();
+    QCOMPARE(syncedContents(syncLogPath()), (QList<QByteArray>{texts[0], texts[1], texts[3]}));
+    QCOMPARE(fileBytes(path), texts[3]);
+    QVERIFY(fileBytes(path).contains("value 49"));
+
+    mirror.save();
+    mirror.store().waitUntilWritten();
+    texts = mirror.savedTexts();
+    QCOMPARE(fileBytes(path), texts[4]);
+    QVERIFY(texts[4] != texts[3]);
+}
+
+// Steps as fast as the caller makes them, with a file big enough that the
+// writer's thread is still making an earlier save's text while the caller
+// changes values: every content written is one a save handed over, in the
+// order handed over, the newest last.
+void TestSaveWriter::storeChangesWhileTheWriterMakesTheText()
+{
+    QTemporaryDir dir;
+    const QString path = fileWithOthersKeys(dir, 5000);
+    MirroredStore mirror(path);
+    for (int i = 0; i < 30; ++i) {
+        mirror.setValue(QStringLiteral("GameAlgorithm/GameAlgorithm4x4"),
+                        QStringLiteral("board %1").arg(i));
+        mirror.setValue(QStringLiteral("GameAlgorithm/GameAlgorithm4x4score"), i);
+        mirror.setValue(QStringLiteral("MainWindow/pAction4x4Checked"), i % 2 == 0);
+        mirror.save();
+    }
+    mirror.store().waitUntilWritten();
+
+    const QList<QByteArray> texts = mirror.savedTexts();
+    const QList<QByteArray> synced = syncedContents(syncLogPath());
+    QVERIFY(!synced.isEmpty());
+    int nLast = -1;
+    for (const QByteArray &content : synced) {
+        const int nSave = texts.indexOf(content, nLast + 1);
+        QVERIFY2(nSave > nLast, "written content that no later save handed over");
+        nLast = nSave;
+    }
+    QCOMPARE(nLast, texts.size() - 1);
+    QCOMPARE(fileBytes(path), texts.last());
 }
 
 QTEST_MAIN(TestSaveWriter)
