@@ -25,7 +25,7 @@ public:
     }
 
     QObject *context() { return &m_server; }
-    bool listen(const QString &name) { return m_server.listen(name); }
+    void listen(const QString &name) { m_server.listen(name); }
 
     void answer(quint64 nRequest, bool bShown)
     {
@@ -125,11 +125,10 @@ InstanceServer::~InstanceServer()
     stop();
 }
 
-bool InstanceServer::listen()
+void InstanceServer::listen()
 {
     start();
     m_started.acquire();
-    return m_bListening;
 }
 
 void InstanceServer::stop()
@@ -151,7 +150,7 @@ void InstanceServer::run()
     // GUI thread.
     connect(this, &InstanceServer::answered, listener.context(),
             [&listener](quint64 nRequest, bool bShown) { listener.answer(nRequest, bShown); });
-    m_bListening = listener.listen(m_name);
+    listener.listen(m_name);
     m_started.release();
     exec();
     listener.finish();

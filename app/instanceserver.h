@@ -24,8 +24,9 @@ public:
     explicit InstanceServer(const QString &name, QObject *pParent = nullptr);
     ~InstanceServer() override;
 
-    // Starts the thread; returns once the server listens, or failed to.
-    bool listen();
+    // Starts the thread; returns once the server listens, or failed to:
+    // without a server the game still plays.
+    void listen();
     // Tells every start still waiting that the game quits, closes the server,
     // which removes its name, and ends the thread.
     void stop();
@@ -52,7 +53,6 @@ private:
     const QString m_name;
     std::atomic<bool> m_bQuitting{false};
     QSemaphore m_started; // released by the thread once it tried to listen
-    bool m_bListening = false; // written before m_started is released
 };
 
 #endif // NUMBRAVA_INSTANCESERVER_H

@@ -194,6 +194,7 @@ SingleInstance::Answer SingleInstance::askRunningGame(const QDeadlineTimer &pati
     if (!socket.waitForConnected(ConnectTimeoutMs))
         return Answer::None;
     socket.write(ShowRequest);
+    socket.flush();
     // A game whose GUI thread does not take the request, or a stopped
     // process, keeps the connection open without a word.
     while (!socket.canReadLine()) {

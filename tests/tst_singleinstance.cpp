@@ -204,12 +204,6 @@ public:
     bool m_bDelivered = false;
 };
 
-// The file a local server of this name listens on.
-QString socketPath(const QString &serverName)
-{
-    return QDir(QDir::tempPath()).filePath(serverName);
-}
-
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -589,7 +583,8 @@ void TestSingleInstance::serverGoesBeforeTheLock()
     QProcess game;
     QVERIFY(startHolding(game, folder()));
     const QString serverName = SingleInstance(folder()).serverName();
-    const QString socket = socketPath(serverName);
+    // Where a local server of that name listens.
+    const QString socket = QDir(QDir::tempPath()).filePath(serverName);
     QVERIFY(QFile::exists(socket));
     QVERIFY(QFile::exists(lockPath()));
 
