@@ -54,6 +54,9 @@ int main(int argc, char *argv[])
     QObject::connect(instance.get(), &SingleInstance::showRequested, takeUserActionTime);
     QObject::connect(instance.get(), SIGNAL(showRequested()), window.get(),
                      SLOT(onShowWindowTopLevel()));
+    // From the close on, a later start waits for this game's end and plays.
+    QObject::connect(window.get(), &MainWindow::closing, instance.get(),
+                     &SingleInstance::setQuitting);
 #ifdef Q_OS_UNIX
     // The end of the session, or kill, closes every window: the game is saved
     // as when the player closes it.

@@ -1,9 +1,12 @@
 #include "singleinstance.h"
 
 #include "foregroundright.h"
+#include "instanceserver.h"
+#include "processend.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -18,6 +21,11 @@ namespace {
 const int AskAttempts = 40;
 const int AskPauseMs = 250;
 const int ConnectTimeoutMs = 1000;
+// A game that said it quits saves for the last time first, which a slow disk
+// can make long.
+const int QuitWaitMs = 60000;
+
+const char ShowRequest[] = "show\n";
 
 const char LockFileName[] = "NumbravaApp.running";
 
@@ -58,10 +66,16 @@ SingleInstance::SingleInstance(const QString &folder, QObject *pParent)
     QDir().mkpath(folder);
 }
 
+SingleInstance::~SingleInstance()
+{
+    release();
+}
+
 SingleInstance::Claim SingleInstance::claim()
 {
     m_holderHost.clear();
-    for (int nAttempt = 0; nAttempt < AskAttempts; ++nAttempt) {
+    QDeadlineTimer patience(AskAttempts * AskPauseMs);
+    for (;;) {
         if (lock())
             return Claim::Play;
         if (m_lock.error() != QLockFile::LockFailedError)
@@ -85,11 +99,24 @@ SingleInstance::Claim SingleInstance::claim()
             // just started it; the running game needs it to come to the front.
             allowToTakeForeground(nPid);
         }
-        if (askRunningGame())
+        switch (askRunningGame(patience)) {
+        case Answer::Running:
             return Claim::AskedRunningGame;
+        case Answer::Quitting:
+            // The player started the game anew: it plays once the old one
+            // has saved and gone, or asks a game that claimed the folder
+            // first, with the same patience as at first.
+            if (!waitForEnd(nPid))
+                return Claim::NoAnswer;
+            patience.setRemainingTime(AskAttempts * AskPauseMs);
+            continue;
+        case Answer::None:
+            break;
+        }
+        if (patience.hasExpired())
+            return Claim::NoAnswer;
         QThread::msleep(AskPauseMs);
     }
-    return Claim::NoAnswer;
 }
 
 bool SingleInstance::takeOver()
@@ -103,38 +130,104 @@ bool SingleInstance::takeOver()
     return lock();
 }
 
-void SingleInstance::onNewConnection()
+void SingleInstance::setQuitting()
 {
-    // A connection is the whole request; it carries no data.
-    while (QLocalSocket *pSocket = m_pServer->nextPendingConnection())
-        pSocket->deleteLater();
-    emit showRequested();
+    if (m_pServer)
+        m_pServer->setQuitting();
+}
+
+void SingleInstance::onRequested(quint64 nRequest)
+{
+    // A request that came in while the window started to close finds the
+    // game quitting; the window stays closed.
+    const bool bShown = !m_pServer->isQuitting();
+    if (bShown)
+        emit showRequested();
+    m_pServer->answer(nRequest, bShown);
 }
 
 bool SingleInstance::lock()
 {
+    if (m_lock.isLocked())
+        return true;
     if (!m_lock.tryLock(0))
         return false;
     listen();
+    // Also when the process ends by exit(), which destroys nothing here: a
+    // lock and a name left behind would keep the next start waiting. On
+    // whatever thread ends the process; the server's thread may run on, but
+    // answers that the game quits, and no new start finds it.
+    m_nEndTask = ProcessEnd::addTask([this] {
+        m_pServer->setQuitting();
+        QLocalServer::removeServer(m_serverName);
+        m_lock.unlock();
+    });
     return true;
 }
 
 void SingleInstance::listen()
 {
-    m_pServer = new QLocalServer(this);
-    // Only this user's starts may ask.
-    m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_pServer, SIGNAL(newConnection()), this, SLOT(onNewConnection()));
     // A game killed before it could close its server left the name behind;
     // holding the lock proves that game is gone. Without a server the game
     // still plays; later starts give up after their patience.
     QLocalServer::removeServer(m_serverName);
-    m_pServer->listen(m_serverName);
+    m_pServer = std::make_unique<InstanceServer>(m_serverName);
+    connect(m_pServer.get(), &InstanceServer::requested, this, &SingleInstance::onRequested);
+    m_pServer->listen();
 }
 
-bool SingleInstance::askRunningGame() const
+void SingleInstance::release()
+{
+    if (m_nEndTask != 0) {
+        ProcessEnd::removeTask(m_nEndTask);
+        m_nEndTask = 0;
+    }
+    // Closing the server removes its name.
+    m_pServer.reset();
+    m_lock.unlock();
+}
+
+SingleInstance::Answer SingleInstance::askRunningGame(const QDeadlineTimer &patience) const
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
-    return socket.waitForConnected(ConnectTimeoutMs);
+    if (!socket.waitForConnected(ConnectTimeoutMs))
+        return Answer::None;
+    socket.write(ShowRequest);
+    socket.flush();
+    // A game whose GUI thread does not take the request, or a stopped
+    // process, keeps the connection open without a word.
+    while (!socket.canReadLine()) {
+        // An older game closes the connection without a word once it was
+        // asked.
+        if (socket.state() != QLocalSocket::ConnectedState)
+            return Answer::Running;
+        const int nWaitMs = int(qMax<qint64>(patience.remainingTime(), AskPauseMs));
+        if (!socket.waitForReadyRead(nWaitMs) && socket.state() == QLocalSocket::ConnectedState)
+            return Answer::None;
+    }
+    const QByteArray answer = socket.readLine().trimmed();
+    if (answer == "running")
+        return Answer::Running;
+    if (answer == "quitting")
+        return Answer::Quitting;
+    return Answer::None;
+}
+
+bool SingleInstance::waitForEnd(qint64 nPid)
+{
+    const QDeadlineTimer end(QuitWaitMs);
+    do {
+        // Free, or a folder that cannot hold a lock any more: this start
+        // plays.
+        if (lock() || m_lock.error() != QLockFile::LockFailedError)
+            return true;
+        qint64 nHolder = 0;
+        QString host;
+        QString program;
+        if (m_lock.getLockInfo(&nHolder, &host, &program) && nHolder != nPid)
+            return true;
+        QThread::msleep(AskPauseMs);
+    } while (!end.hasExpired());
+    return false;
 }

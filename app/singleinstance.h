@@ -5,12 +5,16 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include <memory>
+
+class InstanceServer;
+class QDeadlineTimer;
 
 // One game per settings folder, so per user: two games would fight over the
 // system-wide Esc and overwrite each other's saved games. The first start
 // holds a lock file in the folder and listens on a local server; a later
-// start finds the lock, asks the running game to come to the front and ends.
+// start finds the lock, asks the running game to come to the front and ends;
+// when that game is quitting, the start waits for its end and plays.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -23,12 +27,16 @@ public:
         // Another game holds the folder and was asked to come to the front.
         AskedRunningGame,
         // Another game holds the folder but could not be reached: it runs on
-        // another machine (holderHost()), or it does not answer.
+        // another machine (holderHost()), or it does not answer, or it did
+        // not end although it said it quits.
         NoAnswer,
     };
     Q_ENUM(Claim)
 
     explicit SingleInstance(const QString &folder, QObject *pParent = nullptr);
+    // The server's name goes before the lock: the next game listens under
+    // the same name as soon as it holds the lock.
+    ~SingleInstance() override;
 
     Claim claim();
 
@@ -41,23 +49,42 @@ public:
     // this start plays all the same.
     bool takeOver();
 
+    // The name this game's local server listens under while it holds the
+    // folder.
+    QString serverName() const { return m_serverName; }
+
+public slots:
+    // The game quits: later starts wait for its end, and no request brings
+    // the window back.
+    void setQuitting();
+
 signals:
     // A later start asked for this game's window.
     void showRequested();
 
 private slots:
-    void onNewConnection();
+    void onRequested(quint64 nRequest);
 
 private:
+    enum class Answer {
+        None, // no server, or no word within the patience
+        Running,
+        Quitting,
+    };
+
     bool lock();
     void listen();
-    bool askRunningGame() const;
+    // Closes the server, so removes its name, then unlocks.
+    void release();
+    Answer askRunningGame(const QDeadlineTimer &patience) const;
+    bool waitForEnd(qint64 nPid);
 
     QString m_lockPath;
     QLockFile m_lock;
     QString m_serverName;
     QString m_holderHost;
-    QLocalServer *m_pServer = nullptr;
+    std::unique_ptr<InstanceServer> m_pServer;
+    int m_nEndTask = 0; // the process end's release of the lock, while held
 };
 
 #endif // NUMBRAVA_SINGLEINSTANCE_H

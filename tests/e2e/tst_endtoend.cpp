@@ -8,10 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 
@@ -58,6 +62,30 @@ QString focusedWindow()
     return GameProcess::xdotool({QStringLiteral("getwindowfocus")});
 }
 
+// Starts the game once more with game's settings, beside it, without waiting
+// for that start to end.
+bool startBeside(QProcess &process, const GameProcess &game)
+{
+    QDir configHome = QFileInfo(game.iniPath()).dir();
+    configHome.cdUp();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
+    return process.waitForStarted(10000);
+}
+
+// The visible windows with exactly this title.
+QStringList windowsNamed(const QString &title)
+{
+    const QString found = GameProcess::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+         QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+    return found.isEmpty() ? QStringList() : found.split(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -77,6 +105,8 @@ private slots:
     void closeWaitsForAHeldSave_data();
     void closeWaitsForAHeldSave();
     void killDuringAHeldSaveKeepsTheGoodFile();
+    void startWhileTheGameSavesOnClosingPlaysAfterIt();
+    void stoppedGameLetsThePlayerChoose();
 };
 
 void TestEndToEnd::playSaveAndQuit()
@@ -433,6 +463,106 @@ void TestEndToEnd::killDuringAHeldSaveKeepsTheGoodFile()
     QVERIFY(held.game.waitForExit());
     held.release();
     QCOMPARE(fileBytes(held.game.iniPath()), held.good);
+}
+
+// The player closes the game and starts it again at once, while the close
+// save still waits on the disk: the new start waits for the old game and then
+// opens the saved game, the only window.
+void TestEndToEnd::startWhileTheGameSavesOnClosingPlaysAfterIt()
+{
+    HeldSaves held;
+    QVERIFY(held.start());
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    // The close save waits on the disk: the window is closing.
+    const qint64 nFirst = held.game.process().processId();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return writesNewFileIn(nFirst, QFileInfo(held.game.iniPath()).path()); }, 20000));
+
+    QProcess next;
+    QVERIFY(startBeside(next, held.game));
+    // It neither ends, taking the quitting game for a running one, nor plays.
+    QVERIFY(!next.waitForFinished(2000));
+    QCOMPARE(windowsNamed(QStringLiteral("Numbrava")).size(), 1);
+    QCOMPARE(fileBytes(held.game.iniPath()), held.good);
+
+    held.release();
+    QVERIFY(held.game.waitForExit());
+    QCOMPARE(held.game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(held.game.process().exitCode(), 0);
+    const QString board = savedBoard(held.game);
+    QCOMPARE(fileBytes(held.game.iniPath()), held.lastSynced());
+
+    const QString window = GameProcess::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--name"), QStringLiteral("^Numbrava$")});
+    QVERIFY2(!window.isEmpty(), "the new start shows no window");
+    QCOMPARE(windowsNamed(QStringLiteral("Numbrava")), QStringList({window}));
+    QCOMPARE(GameProcess::xdotool({QStringLiteral("getwindowpid"), window}).toLongLong(),
+             next.processId());
+    qint64 nHolder = 0;
+    QString host;
+    QString program;
+    QVERIFY(QLockFile(held.game.lockPath()).getLockInfo(&nHolder, &host, &program));
+    QCOMPARE(nHolder, next.processId());
+    // Later starts find the new game.
+    QCOMPARE(held.game.startAnother(), 0);
+    QCOMPARE(next.state(), QProcess::Running);
+
+    // Closed untouched, it saves the board it opened.
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(next.waitForFinished(30000));
+    QCOMPARE(next.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(next.exitCode(), 0);
+    QCOMPARE(savedBoard(held.game), board);
+    QVERIFY(!QFile::exists(held.game.lockPath()));
+}
+
+// A stopped game still holds its lock, and the kernel still takes connections
+// to its server; it does not answer, so the player is asked. Quit there
+// leaves everything as it was.
+void TestEndToEnd::stoppedGameLetsThePlayerChoose()
+{
+    GameProcess game;
+    const QString window = game.start();
+    QVERIFY(!window.isEmpty());
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(stepUntilSaved(game));
+    const QByteArray settings = fileBytes(game.iniPath());
+    const QByteArray lock = fileBytes(game.lockPath());
+    const QDir folder = QFileInfo(game.iniPath()).dir();
+    const QStringList files = folder.entryList(QDir::AllEntries | QDir::Hidden);
+    const pid_t nFirst = pid_t(game.process().processId());
+    QCOMPARE(::kill(nFirst, SIGSTOP), 0);
+
+    int nExitCode = -2;
+    std::unique_ptr<QThread> next(
+        QThread::create([&game, &nExitCode] { nExitCode = game.startAnother(); }));
+    next->start();
+    QString box;
+    QVERIFY2(QTest::qWaitFor(
+                 [&box] {
+                     box = windowsNamed(QStringLiteral("Already running - Numbrava")).value(0);
+                     return !box.isEmpty();
+                 },
+                 60000),
+             "the start did not ask the player");
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    // Not Esc: the stopped game holds it system-wide.
+    QVERIFY(xdotoolKey(QStringLiteral("alt+q")));
+    QVERIFY(next->wait(60000));
+    QCOMPARE(nExitCode, 0);
+    QCOMPARE(fileBytes(game.iniPath()), settings);
+    QCOMPARE(fileBytes(game.lockPath()), lock);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden), files);
+
+    QCOMPARE(::kill(nFirst, SIGCONT), 0);
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+    QVERIFY(!QFile::exists(game.lockPath()));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
