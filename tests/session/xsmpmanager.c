@@ -140,8 +140,8 @@ static void get_properties(SmsConn sms, SmPointer data)
     SmsReturnProperties(sms, 0, NULL);
 }
 
-static Status new_client(SmsConn sms, SmPointer data, unsigned long *mask,
-                         SmsCallbacks *callbacks, char **failure)
+static Status new_client(SmsConn sms, SmPointer data, unsigned long *mask, SmsCallbacks *callbacks,
+                         char **failure)
 {
     (void)sms;
     (void)data;
@@ -182,8 +182,8 @@ static void ask_all(Bool shutdown)
 int main(void)
 {
     char error[256] = "";
-    if (!SmsInitialize("numbrava-tests", "1.0", new_client, NULL, local_host_only,
-                       sizeof error, error)) {
+    if (!SmsInitialize("numbrava-tests", "1.0", new_client, NULL, local_host_only, sizeof error,
+                       error)) {
         fprintf(stderr, "SmsInitialize: %s\n", error);
         return 1;
     }
