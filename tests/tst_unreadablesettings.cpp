@@ -1,5 +1,6 @@
 #include "settingsfolder.h"
 #include "unreadablesettings.h"
+#include "unusualfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,61 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 namespace {
 
 // Values whose reading asks for memory as their claimed length says: a
 // string list of 2^28 items and a list of 2^31 - 1.
 const QByteArray hugeStringList = "x=@Variant(\\0\\0\\0\\xb\\x10\\0\\0\\0)\n";
 const QByteArray hugeList = "x=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// What a path holds, told without opening it.
-QString kindAt(const QString &path)
-{
-    struct stat status = {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return QStringLiteral("nothing");
-    if (S_ISLNK(status.st_mode))
-        return QStringLiteral("link");
-    if (S_ISFIFO(status.st_mode))
-        return QStringLiteral("pipe");
-    if (S_ISSOCK(status.st_mode))
-        return QStringLiteral("socket");
-    if (S_ISDIR(status.st_mode))
-        return QStringLiteral("folder");
-    return QStringLiteral("file");
-}
-
-bool makeSocket(const QString &path)
-{
-    const int nSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (nSocket < 0 || name.size() >= int(sizeof address.sun_path))
-        return false;
-    qstrcpy(address.sun_path, name.constData());
-    const bool bBound =
-        ::bind(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    ::close(nSocket);
-    return bBound;
-}
 
 } // namespace
 
@@ -99,10 +51,10 @@ void TestUnreadableSettings::init()
 // Before the game holds its folder it only works out where the file is.
 void TestUnreadableSettings::pathIsOnlyComputed()
 {
-    QVERIFY(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600) == 0);
+    QVERIFY(makePipe(iniPath()));
     QCOMPARE(settingsFilePath(), iniPath());
     QCOMPARE(settingsFolder(), m_pRoot->filePath(QStringLiteral("NumbravaApp")));
-    QCOMPARE(kindAt(iniPath()), QStringLiteral("pipe"));
+    QCOMPARE(int(typeAt(iniPath())), int(S_IFIFO));
     QCOMPARE(QDir(m_pRoot->filePath(QStringLiteral("NumbravaApp")))
                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("NumbravaApp.ini")});
@@ -111,13 +63,13 @@ void TestUnreadableSettings::pathIsOnlyComputed()
 void TestUnreadableSettings::unreadableIsSetAside_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("a string list of 2^28 items") << QStringLiteral("stringlist") << "file";
-    QTest::newRow("a list of 2^31 - 1 items") << QStringLiteral("list") << "file";
-    QTest::newRow("a named pipe") << QStringLiteral("pipe") << "pipe";
-    QTest::newRow("a socket") << QStringLiteral("socket") << "socket";
-    QTest::newRow("a folder") << QStringLiteral("folder") << "folder";
-    QTest::newRow("a link to nothing") << QStringLiteral("dangling") << "link";
+    QTest::addColumn<int>("type");
+    QTest::newRow("a string list of 2^28 items") << QStringLiteral("stringlist") << int(S_IFREG);
+    QTest::newRow("a list of 2^31 - 1 items") << QStringLiteral("list") << int(S_IFREG);
+    QTest::newRow("a named pipe") << QStringLiteral("pipe") << int(S_IFIFO);
+    QTest::newRow("a socket") << QStringLiteral("socket") << int(S_IFSOCK);
+    QTest::newRow("a folder") << QStringLiteral("folder") << int(S_IFDIR);
+    QTest::newRow("a link to nothing") << QStringLiteral("dangling") << int(S_IFLNK);
 }
 
 // The thing is kept as it was under the new name, and a store then reads
@@ -125,27 +77,18 @@ void TestUnreadableSettings::unreadableIsSetAside_data()
 void TestUnreadableSettings::unreadableIsSetAside()
 {
     QFETCH(QString, setup);
-    QFETCH(QString, kind);
+    QFETCH(int, type);
     const QByteArray damaged = "[Notes]\n" +
         (setup == QLatin1String("list") ? hugeList : hugeStringList) +
         "[GameAlgorithm]\nGameAlgorithm4x4score=12\n";
-    if (setup == QLatin1String("pipe"))
-        QVERIFY(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600) == 0);
-    else if (setup == QLatin1String("socket"))
-        QVERIFY(makeSocket(iniPath()));
-    else if (setup == QLatin1String("folder"))
-        QVERIFY(QDir().mkpath(iniPath()));
-    else if (setup == QLatin1String("dangling"))
-        QVERIFY(QFile::link(m_pRoot->filePath(QStringLiteral("gone")), iniPath()));
-    else
-        QVERIFY(writeFile(iniPath(), damaged));
+    QVERIFY(placeAt(iniPath(), setup, damaged));
 
     const QString aside = iniPath() + QStringLiteral(".unreadable");
     QCOMPARE(setAsideUnreadableSettings(iniPath()), QStringList{aside});
-    QCOMPARE(kindAt(aside), kind);
-    if (kind == QLatin1String("file"))
+    QCOMPARE(int(typeAt(aside)), type);
+    if (type == S_IFREG)
         QCOMPARE(fileBytes(aside), damaged);
-    QCOMPARE(kindAt(iniPath()), QStringLiteral("nothing"));
+    QCOMPARE(int(typeAt(iniPath())), 0);
 
     const QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("NumbravaApp"),
                           QStringLiteral("NumbravaApp"));
@@ -159,12 +102,12 @@ void TestUnreadableSettings::takenNamesAreKept()
     QVERIFY(writeFile(iniPath() + QStringLiteral(".unreadable"), "first"));
     QVERIFY(QFile::link(m_pRoot->filePath(QStringLiteral("gone")),
                         iniPath() + QStringLiteral(".unreadable-2")));
-    QVERIFY(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600) == 0);
+    QVERIFY(makePipe(iniPath()));
 
     QCOMPARE(setAsideUnreadableSettings(iniPath()),
              QStringList{iniPath() + QStringLiteral(".unreadable-3")});
     QCOMPARE(fileBytes(iniPath() + QStringLiteral(".unreadable")), QByteArray("first"));
-    QCOMPARE(kindAt(iniPath() + QStringLiteral(".unreadable-2")), QStringLiteral("link"));
+    QCOMPARE(int(typeAt(iniPath() + QStringLiteral(".unreadable-2"))), int(S_IFLNK));
 }
 
 // A good file stays, and the window's store, which opens it after the check
@@ -197,7 +140,7 @@ void TestUnreadableSettings::damageInTheOrganisationsFile()
     QVERIFY(writeFile(iniPath(), game));
     const QString organisationPath = m_pRoot->filePath(QStringLiteral("NumbravaApp.ini"));
     if (organisationFile.isEmpty())
-        QVERIFY(::mkfifo(QFile::encodeName(organisationPath).constData(), 0600) == 0);
+        QVERIFY(makePipe(organisationPath));
     else
         QVERIFY(writeFile(organisationPath, organisationFile));
 

@@ -1,52 +1,8 @@
+#include "unusualfiles.h"
 #include "x11session.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The type bits of what stands at the path, told without opening it.
-mode_t typeAt(const QString &path)
-{
-    struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
-}
-
-bool makeSocket(const QString &path)
-{
-    const int nSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (nSocket < 0 || name.size() >= int(sizeof address.sun_path))
-        return false;
-    qstrcpy(address.sun_path, name.constData());
-    const bool bBound =
-        ::bind(nSocket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    ::close(nSocket);
-    return bBound;
-}
-
-} // namespace
 
 // The real game started on settings it cannot read: it plays, says so once,
 // and keeps what it could not read.
@@ -84,16 +40,7 @@ void TestDamagedSettings::startsPlayableAndKeepsTheOldFile()
         (setup == QLatin1String("list") ? "\\0\\0\\0\\t\\x7f\\xff\\xff\\xff"
                                         : "\\0\\0\\0\\xb\\x10\\0\\0\\0") +
         ")\n[GameAlgorithm]\nGameAlgorithm4x4score=12\n";
-    if (setup == QLatin1String("pipe"))
-        QVERIFY(::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0);
-    else if (setup == QLatin1String("socket"))
-        QVERIFY(makeSocket(ini));
-    else if (setup == QLatin1String("folder"))
-        QVERIFY(QDir().mkpath(ini));
-    else if (setup == QLatin1String("dangling"))
-        QVERIFY(QFile::link(ini + QStringLiteral(".gone"), ini));
-    else
-        QVERIFY(writeFile(ini, damaged));
+    QVERIFY(placeAt(ini, setup, damaged));
 
     const QString window = game.start();
     QVERIFY2(!window.isEmpty(), "no game window");

@@ -173,10 +173,8 @@ void TestEndToEnd::sizeSwitchIsRememberedAcrossRestarts()
 void TestEndToEnd::escapeInAnotherApplicationSavesAndQuits()
 {
     GameProcess game;
-    const QString window = game.start();
+    const QString window = startPlaying(game);
     QVERIFY(!window.isEmpty());
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(stepUntilSaved(game));
 
     // Another application takes the keyboard; Esc pressed there still
     // reaches the game through the system-wide hot key.
@@ -223,10 +221,8 @@ void TestEndToEnd::escapeHeldByAnotherClientLeavesGamePlayable()
 void TestEndToEnd::secondStartBringsRunningGameToFront()
 {
     GameProcess game;
-    const QString window = game.start();
+    const QString window = startPlaying(game);
     QVERIFY(!window.isEmpty());
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(stepUntilSaved(game));
     const QByteArray settings = fileBytes(game.iniPath());
     const QDir folder = QFileInfo(game.iniPath()).dir();
     const QStringList files = folder.entryList(QDir::AllEntries | QDir::Hidden);
@@ -524,10 +520,8 @@ void TestEndToEnd::startWhileTheGameSavesOnClosingPlaysAfterIt()
 void TestEndToEnd::stoppedGameLetsThePlayerChoose()
 {
     GameProcess game;
-    const QString window = game.start();
+    const QString window = startPlaying(game);
     QVERIFY(!window.isEmpty());
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(stepUntilSaved(game));
     const QByteArray settings = fileBytes(game.iniPath());
     const QByteArray lock = fileBytes(game.lockPath());
     const QDir folder = QFileInfo(game.iniPath()).dir();

@@ -93,6 +93,8 @@ private slots:
     void logoutSavesAndEnds();
 
 private:
+    bool playInSession(SessionManager &manager, GameProcess &game, const QString &logPath);
+
     std::unique_ptr<OwnXServer> m_pServer;
     std::unique_ptr<QTemporaryDir> m_pFolder; // the test's sync log and files
 };
@@ -104,6 +106,22 @@ void TestSessionEnds::init()
     QVERIFY2(m_pServer->start(), "Xvfb (package xvfb) did not start");
 }
 
+// Starts the manager and the game as its client, with every sync logged to
+// logPath and none held, and plays until a step is saved.
+bool TestSessionEnds::playInSession(SessionManager &manager, GameProcess &game,
+                                    const QString &logPath)
+{
+    const QString address = manager.start();
+    if (address.isEmpty()) {
+        qWarning("the session manager did not start");
+        return false;
+    }
+    game.holdSyncs(m_pFolder->filePath(QStringLiteral("never")), logPath);
+    game.setVariable(QStringLiteral("SESSION_MANAGER"), address);
+    game.setVariable(QStringLiteral("ICEAUTHORITY"), m_pFolder->filePath(QStringLiteral("ice")));
+    return !startPlaying(game).isEmpty() && manager.nextLine() == QLatin1String("registered");
+}
+
 // The X server goes away while the newest step waits on the disk: the
 // toolkit ends the process, which first finishes that save and leaves no
 // lock behind.
@@ -113,10 +131,7 @@ void TestSessionEnds::displayGoneDuringAHeldSaveFinishesIt()
     const QString logPath = m_pFolder->filePath(QStringLiteral("syncs"));
     GameProcess game;
     game.holdSyncs(holdPath, logPath);
-    const QString window = game.start();
-    QVERIFY(!window.isEmpty());
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(stepUntilSaved(game));
+    QVERIFY(!startPlaying(game).isEmpty());
     const QByteArray good = fileBytes(game.iniPath());
     QVERIFY(QFile(holdPath).open(QIODevice::WriteOnly));
     for (const char *key : {"Left", "Up", "Right", "Down", "Left", "Up"})
@@ -146,19 +161,9 @@ void TestSessionEnds::displayGoneDuringAHeldSaveFinishesIt()
 void TestSessionEnds::checkpointSavesAndPlaysOn()
 {
     SessionManager manager;
-    const QString address = manager.start();
-    QVERIFY2(!address.isEmpty(), "the session manager did not start");
-    const QString logPath = m_pFolder->filePath(QStringLiteral("syncs"));
     GameProcess game;
-    // Syncs logged, never held.
-    game.holdSyncs(m_pFolder->filePath(QStringLiteral("never")), logPath);
-    game.setVariable(QStringLiteral("SESSION_MANAGER"), address);
-    game.setVariable(QStringLiteral("ICEAUTHORITY"), m_pFolder->filePath(QStringLiteral("ice")));
-    const QString window = game.start();
-    QVERIFY(!window.isEmpty());
-    QCOMPARE(manager.nextLine(), QStringLiteral("registered"));
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(stepUntilSaved(game));
+    const QString logPath = m_pFolder->filePath(QStringLiteral("syncs"));
+    QVERIFY(playInSession(manager, game, logPath));
     const int nSyncs = syncedContents(logPath).size();
 
     manager.ask("checkpoint");
@@ -180,18 +185,9 @@ void TestSessionEnds::checkpointSavesAndPlaysOn()
 void TestSessionEnds::logoutSavesAndEnds()
 {
     SessionManager manager;
-    const QString address = manager.start();
-    QVERIFY2(!address.isEmpty(), "the session manager did not start");
-    const QString logPath = m_pFolder->filePath(QStringLiteral("syncs"));
     GameProcess game;
-    game.holdSyncs(m_pFolder->filePath(QStringLiteral("never")), logPath);
-    game.setVariable(QStringLiteral("SESSION_MANAGER"), address);
-    game.setVariable(QStringLiteral("ICEAUTHORITY"), m_pFolder->filePath(QStringLiteral("ice")));
-    const QString window = game.start();
-    QVERIFY(!window.isEmpty());
-    QCOMPARE(manager.nextLine(), QStringLiteral("registered"));
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QVERIFY(stepUntilSaved(game));
+    const QString logPath = m_pFolder->filePath(QStringLiteral("syncs"));
+    QVERIFY(playInSession(manager, game, logPath));
     const QString board = savedBoard(game);
     QVERIFY(xdotoolKey(QStringLiteral("Left")));
     QVERIFY(xdotoolKey(QStringLiteral("Up")));

@@ -64,6 +64,33 @@ struct ProtocolLog
     }
 };
 
+// The game's environment as the weston's client, with libwayland's log of
+// every message and its settings in a folder of the test's.
+QProcessEnvironment gameEnvironment(const WestonSession &weston, const QString &configHome)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    const QProcessEnvironment client = weston.clientEnvironment();
+    for (const QString &name : client.keys())
+        environment.insert(name, client.value(name));
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    return environment;
+}
+
+// Starts the game, its protocol log going into log as it comes.
+bool startLogged(QProcess &game, ProtocolLog &log, const QProcessEnvironment &environment)
+{
+    game.setProcessEnvironment(environment);
+    QObject::connect(&game, &QProcess::readyReadStandardError, [&game, &log] {
+        while (game.canReadLine())
+            log.lines.append(QString::fromLocal8Bit(game.readLine()).trimmed());
+    });
+    game.setReadChannel(QProcess::StandardError);
+    game.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
+    return game.waitForStarted(10000);
+}
+
 } // namespace
 
 // The game as a native Wayland client of a headless weston: its maximised
@@ -95,23 +122,9 @@ void TestWayland::maximisedWindowKeepsToTheProtocol()
     QVERIFY2(weston.start(screen), "weston (package weston) did not start");
 
     QTemporaryDir config;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    const QProcessEnvironment client = weston.clientEnvironment();
-    for (const QString &name : client.keys())
-        environment.insert(name, client.value(name));
-    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     QProcess game;
-    game.setProcessEnvironment(environment);
     ProtocolLog log;
-    connect(&game, &QProcess::readyReadStandardError, [&] {
-        while (game.canReadLine())
-            log.lines.append(QString::fromLocal8Bit(game.readLine()).trimmed());
-    });
-    game.setReadChannel(QProcess::StandardError);
-    game.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
-    QVERIFY(game.waitForStarted(10000));
+    QVERIFY(startLogged(game, log, gameEnvironment(weston, config.path())));
 
     QTRY_VERIFY_WITH_TIMEOUT(log.windowShown() || game.state() == QProcess::NotRunning, 30000);
     QVERIFY2(game.state() == QProcess::Running,
@@ -157,13 +170,7 @@ void TestWayland::compositorGoneDuringTheCloseSaveFinishesIt()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(good);
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    const QProcessEnvironment client = weston.clientEnvironment();
-    for (const QString &name : client.keys())
-        environment.insert(name, client.value(name));
-    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    QProcessEnvironment environment = gameEnvironment(weston, config.path());
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NUMBRAVA_SLOWSYNC));
     environment.insert(QStringLiteral("NUMBRAVA_HOLD_SYNC_FILE"), holdPath);
     environment.insert(QStringLiteral("NUMBRAVA_SYNC_LOG"), logPath);
@@ -171,15 +178,8 @@ void TestWayland::compositorGoneDuringTheCloseSaveFinishesIt()
                        environment.value(QStringLiteral("ASAN_OPTIONS")) +
                            QStringLiteral(":verify_asan_link_order=0"));
     QProcess game;
-    game.setProcessEnvironment(environment);
     ProtocolLog log;
-    connect(&game, &QProcess::readyReadStandardError, [&] {
-        while (game.canReadLine())
-            log.lines.append(QString::fromLocal8Bit(game.readLine()).trimmed());
-    });
-    game.setReadChannel(QProcess::StandardError);
-    game.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
-    QVERIFY(game.waitForStarted(10000));
+    QVERIFY(startLogged(game, log, environment));
     QTRY_VERIFY_WITH_TIMEOUT(log.windowShown() || game.state() == QProcess::NotRunning, 30000);
     QVERIFY2(log.windowShown(), "the window was not shown");
 

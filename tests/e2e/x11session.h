@@ -177,4 +177,15 @@ inline bool stepUntilSaved(const GameProcess &game)
                            6, [&] { return savedBoard(game) != before; }) > 0;
 }
 
+// Starts the game, gives its window the keyboard and plays until a step is
+// saved; returns the window, or an empty string when any of it failed.
+inline QString startPlaying(GameProcess &game)
+{
+    const QString window = game.start();
+    if (window.isEmpty())
+        return QString();
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    return stepUntilSaved(game) ? window : QString();
+}
+
 #endif // NUMBRAVA_X11SESSION_H
