@@ -9,15 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-// Values whose reading asks for memory as their claimed length says: a
-// string list of 2^28 items and a list of 2^31 - 1.
-const QByteArray hugeStringList = "x=@Variant(\\0\\0\\0\\xb\\x10\\0\\0\\0)\n";
-const QByteArray hugeList = "x=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n";
-
-} // namespace
-
 class TestUnreadableSettings : public QObject
 {
     Q_OBJECT
@@ -62,14 +53,7 @@ void TestUnreadableSettings::pathIsOnlyComputed()
 
 void TestUnreadableSettings::unreadableIsSetAside_data()
 {
-    QTest::addColumn<QString>("setup");
-    QTest::addColumn<int>("type");
-    QTest::newRow("a string list of 2^28 items") << QStringLiteral("stringlist") << int(S_IFREG);
-    QTest::newRow("a list of 2^31 - 1 items") << QStringLiteral("list") << int(S_IFREG);
-    QTest::newRow("a named pipe") << QStringLiteral("pipe") << int(S_IFIFO);
-    QTest::newRow("a socket") << QStringLiteral("socket") << int(S_IFSOCK);
-    QTest::newRow("a folder") << QStringLiteral("folder") << int(S_IFDIR);
-    QTest::newRow("a link to nothing") << QStringLiteral("dangling") << int(S_IFLNK);
+    addUnreadableSettingsRows();
 }
 
 // The thing is kept as it was under the new name, and a store then reads
@@ -78,9 +62,7 @@ void TestUnreadableSettings::unreadableIsSetAside()
 {
     QFETCH(QString, setup);
     QFETCH(int, type);
-    const QByteArray damaged = "[Notes]\n" +
-        (setup == QLatin1String("list") ? hugeList : hugeStringList) +
-        "[GameAlgorithm]\nGameAlgorithm4x4score=12\n";
+    const QByteArray damaged = damagedSettings(setup);
     QVERIFY(placeAt(iniPath(), setup, damaged));
 
     const QString aside = iniPath() + QStringLiteral(".unreadable");
@@ -129,7 +111,8 @@ void TestUnreadableSettings::readableFileStaysAndReadsAsItsOwn()
 void TestUnreadableSettings::damageInTheOrganisationsFile_data()
 {
     QTest::addColumn<QByteArray>("organisationFile");
-    QTest::newRow("a damaged value") << QByteArray("[Notes]\n" + hugeStringList);
+    QTest::newRow("a damaged value")
+        << QByteArray("[Notes]\n" + hugeValue(QStringLiteral("stringlist")));
     QTest::newRow("a named pipe") << QByteArray();
 }
 

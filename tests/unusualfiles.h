@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QtTest>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -67,6 +68,35 @@ inline bool placeAt(const QString &path, const QString &setup, const QByteArray 
     if (setup == QLatin1String("dangling"))
         return QFile::link(path + QStringLiteral(".gone"), path);
     return writeFile(path, bytes);
+}
+
+// Values whose reading asks for memory as their claimed length says: a string
+// list of 2^28 items and a list of 2^31 - 1.
+inline QByteArray hugeValue(const QString &setup)
+{
+    return setup == QLatin1String("list") ? "x=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n"
+                                          : "x=@Variant(\\0\\0\\0\\xb\\x10\\0\\0\\0)\n";
+}
+
+// A settings file whose reading throws: a value of another program in a
+// group of its own, then the game's score of 12.
+inline QByteArray damagedSettings(const QString &setup)
+{
+    return "[Other]\n" + hugeValue(setup) + "[GameAlgorithm]\nGameAlgorithm4x4score=12\n";
+}
+
+// The columns "setup" (for placeAt and damagedSettings) and "type" (what
+// then stands at the path): every kind of settings file that cannot be read.
+inline void addUnreadableSettingsRows()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("type");
+    QTest::newRow("a string list of 2^28 items") << QStringLiteral("stringlist") << int(S_IFREG);
+    QTest::newRow("a list of 2^31 - 1 items") << QStringLiteral("list") << int(S_IFREG);
+    QTest::newRow("a named pipe") << QStringLiteral("pipe") << int(S_IFIFO);
+    QTest::newRow("a socket") << QStringLiteral("socket") << int(S_IFSOCK);
+    QTest::newRow("a folder") << QStringLiteral("folder") << int(S_IFDIR);
+    QTest::newRow("a link to nothing") << QStringLiteral("dangling") << int(S_IFLNK);
 }
 
 #endif // NUMBRAVA_UNUSUALFILES_H

@@ -17,14 +17,7 @@ private slots:
 
 void TestDamagedSettings::startsPlayableAndKeepsTheOldFile_data()
 {
-    QTest::addColumn<QString>("setup");
-    QTest::addColumn<int>("type");
-    QTest::newRow("a string list of 2^28 items") << QStringLiteral("stringlist") << int(S_IFREG);
-    QTest::newRow("a list of 2^31 - 1 items") << QStringLiteral("list") << int(S_IFREG);
-    QTest::newRow("a named pipe") << QStringLiteral("pipe") << int(S_IFIFO);
-    QTest::newRow("a socket") << QStringLiteral("socket") << int(S_IFSOCK);
-    QTest::newRow("a folder") << QStringLiteral("folder") << int(S_IFDIR);
-    QTest::newRow("a link to nothing") << QStringLiteral("dangling") << int(S_IFLNK);
+    addUnreadableSettingsRows();
 }
 
 void TestDamagedSettings::startsPlayableAndKeepsTheOldFile()
@@ -34,12 +27,7 @@ void TestDamagedSettings::startsPlayableAndKeepsTheOldFile()
     GameProcess game;
     const QString ini = game.iniPath();
     QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
-    // A value of another program, in a group of its own, that claims more
-    // items than memory holds; the game's own keys follow it.
-    const QByteArray damaged = QByteArray("[Other]\nx=@Variant(") +
-        (setup == QLatin1String("list") ? "\\0\\0\\0\\t\\x7f\\xff\\xff\\xff"
-                                        : "\\0\\0\\0\\xb\\x10\\0\\0\\0") +
-        ")\n[GameAlgorithm]\nGameAlgorithm4x4score=12\n";
+    const QByteArray damaged = damagedSettings(setup);
     QVERIFY(placeAt(ini, setup, damaged));
 
     const QString window = game.start();
