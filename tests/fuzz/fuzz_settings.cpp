@@ -51,15 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     {
         const auto file = scratch.toolkitReader(bytes);
-        QSettings::SettingsMap read;
         try {
-            read = readSettings(*file);
+            file->allKeys();
         } catch (const std::bad_alloc &) {
             // The toolkit's reader refuses a typed value that claims more
-            // items than memory can hold: that is its reading of the file.
+            // items than memory can hold: that is its reading of the file,
+            // and the game then reads nothing of it.
+            if (!readSettings(*file).isEmpty()) {
+                std::fprintf(stderr, "keys read from a file the toolkit refuses\n");
+                std::abort();
+            }
             scratch.removeFiles();
             return 0;
         }
+        const QSettings::SettingsMap read = readSettings(*file);
         const QByteArray saved = iniText(read);
         const auto savedFile = scratch.toolkitReader(saved);
         const QString key = keyOfOtherMeaning(*file, *savedFile);
