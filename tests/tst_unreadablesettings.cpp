@@ -1,6 +1,6 @@
 #include "settingsfolder.h"
 #include "unreadablesettings.h"
-#include "unusualfiles.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>

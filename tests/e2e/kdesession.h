@@ -5,6 +5,7 @@
 #include "endprocess.h"
 #include "helpersession.h"
 #include "sessionbus.h"
+#include "xvfbserver.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -34,7 +35,6 @@ public:
         endProcess(m_frontEnd);
         endProcess(m_backEnd);
         endProcess(m_daemon);
-        endProcess(m_daemonDisplay);
     }
 
     bool start(int nParts)
@@ -88,15 +88,9 @@ public:
     // kglobalaccel5 on an Xvfb of its own, as late as the test likes.
     bool startShortcutDaemon()
     {
-        m_daemonDisplay.start(QStringLiteral("Xvfb"),
-                              {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                               QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp")});
-        if (!m_daemonDisplay.waitForStarted(10000) || !m_daemonDisplay.waitForReadyRead(20000))
+        const QString display = m_daemonDisplay.start(QSize(640, 480));
+        if (display.isEmpty())
             return fail(QStringLiteral("Xvfb (package xvfb) did not start for kglobalaccel"));
-        const QString display =
-            QStringLiteral(":") + QString::fromLatin1(m_daemonDisplay.readLine()).trimmed();
         QProcessEnvironment environment = m_environment;
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -186,7 +180,7 @@ private:
     QDBusConnection m_connection{QString()};
     QProcessEnvironment m_environment;
     QProcess m_monitor;
-    QProcess m_daemonDisplay;
+    XvfbServer m_daemonDisplay;
     QProcess m_daemon;
     QProcess m_backEnd;
     QProcess m_frontEnd;

@@ -1,4 +1,4 @@
-#include "unusualfiles.h"
+#include "testfiles.h"
 #include "x11session.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "heldsync.h"
+#include "testfiles.h"
 #include "x11clientprocess.h"
 #include "x11session.h"
 #include "xdotool.h"
@@ -33,12 +34,6 @@ int savedTileCount(const GameProcess &game)
     for (const QString &value : board.split(QLatin1Char(' ')).mid(1))
         nTiles += value != QLatin1String("0") ? 1 : 0;
     return nTiles;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Presses a menu key until the saved file shows its choice under checkKey. On

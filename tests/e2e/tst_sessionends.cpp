@@ -1,51 +1,14 @@
 #include "endprocess.h"
 #include "heldsync.h"
+#include "testfiles.h"
 #include "x11session.h"
+#include "xvfbserver.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// An X server of the test's own, which a test may take away from the game:
-// the tools the test runs (xdotool) use it too.
-class OwnXServer
-{
-public:
-    ~OwnXServer() { endProcess(m_server); }
-
-    bool start()
-    {
-        // The server picks a free display and tells its number.
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(10000) ||
-            !QTest::qWaitFor([&] { return m_server.canReadLine(); }, 20000))
-            return false;
-        const QByteArray display = ':' + m_server.readLine().trimmed();
-        qputenv("DISPLAY", display);
-        return display.size() > 1;
-    }
-
-    void kill()
-    {
-        m_server.kill();
-        m_server.waitForFinished(10000);
-    }
-
-private:
-    QProcess m_server;
-};
 
 // The tests' session manager (tests/session/xsmpmanager.c), driven line by line.
 class SessionManager
@@ -95,15 +58,18 @@ private slots:
 private:
     bool playInSession(SessionManager &manager, GameProcess &game, const QString &logPath);
 
-    std::unique_ptr<OwnXServer> m_pServer;
+    std::unique_ptr<XvfbServer> m_pServer;
     std::unique_ptr<QTemporaryDir> m_pFolder; // the test's sync log and files
 };
 
 void TestSessionEnds::init()
 {
     m_pFolder = std::make_unique<QTemporaryDir>();
-    m_pServer = std::make_unique<OwnXServer>();
-    QVERIFY2(m_pServer->start(), "Xvfb (package xvfb) did not start");
+    // The game and the tools the test runs (xdotool) use it.
+    m_pServer = std::make_unique<XvfbServer>();
+    const QString display = m_pServer->start(QSize(1280, 1024));
+    QVERIFY2(!display.isEmpty(), "Xvfb (package xvfb) did not start");
+    qputenv("DISPLAY", display.toLatin1());
 }
 
 // Starts the manager and the game as its client, with every sync logged to

@@ -1,5 +1,5 @@
-#ifndef NUMBRAVA_UNUSUALFILES_H
-#define NUMBRAVA_UNUSUALFILES_H
+#ifndef NUMBRAVA_TESTFILES_H
+#define NUMBRAVA_TESTFILES_H
 
 #include <QByteArray>
 #include <QFile>
@@ -11,8 +11,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// Files for the tests of settings the game cannot read: what stands at a
-// path, told without opening it, and things that are no regular file.
+// Files for the tests: their content, what stands at a path, told without
+// opening it, and settings files the game cannot read.
 
 inline QByteArray fileBytes(const QString &path)
 {
@@ -99,4 +99,4 @@ inline void addUnreadableSettingsRows()
     QTest::newRow("a link to nothing") << QStringLiteral("dangling") << int(S_IFLNK);
 }
 
-#endif // NUMBRAVA_UNUSUALFILES_H
+#endif // NUMBRAVA_TESTFILES_H
