@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <memory>
@@ -31,7 +32,7 @@ int main(int argc, char *argv[])
     configureApplication(*app, *styleSheet);
     // A second start only brings the running game to the front.
     const QString settingsFile = settingsFilePath();
-    auto instance = std::make_unique<SingleInstance>(settingsFolder());
+    auto instance = std::make_unique<SingleInstance>(QFileInfo(settingsFile).absolutePath());
     switch (instance->claim()) {
     case SingleInstance::Claim::Play:
         break;

@@ -29,8 +29,3 @@ QString settingsFilePath()
     const QFileInfo file(probe.fileName());
     return file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".ini"));
 }
-
-QString settingsFolder()
-{
-    return QFileInfo(settingsFilePath()).absolutePath();
-}

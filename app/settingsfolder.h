@@ -9,7 +9,4 @@
 // (a named pipe would hold the start for good).
 QString settingsFilePath();
 
-// The folder that holds that file.
-QString settingsFolder();
-
 #endif // NUMBRAVA_SETTINGSFOLDER_H

@@ -247,7 +247,8 @@ void TestSingleInstance::settingsFolderIsOnlyComputed()
 {
     QTemporaryDir root;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.path());
-    QCOMPARE(settingsFolder(), root.filePath(QStringLiteral("NumbravaApp")));
+    QCOMPARE(QFileInfo(settingsFilePath()).absolutePath(),
+             root.filePath(QStringLiteral("NumbravaApp")));
     QVERIFY(QDir(root.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 

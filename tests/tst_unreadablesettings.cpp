@@ -1,6 +1,6 @@
 #include "settingsfolder.h"
-#include "unreadablesettings.h"
 #include "testfiles.h"
+#include "unreadablesettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,8 @@ void TestUnreadableSettings::pathIsOnlyComputed()
 {
     QVERIFY(makePipe(iniPath()));
     QCOMPARE(settingsFilePath(), iniPath());
-    QCOMPARE(settingsFolder(), m_pRoot->filePath(QStringLiteral("NumbravaApp")));
+    QCOMPARE(QFileInfo(settingsFilePath()).absolutePath(),
+             m_pRoot->filePath(QStringLiteral("NumbravaApp")));
     QCOMPARE(int(typeAt(iniPath())), int(S_IFIFO));
     QCOMPARE(QDir(m_pRoot->filePath(QStringLiteral("NumbravaApp")))
                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),

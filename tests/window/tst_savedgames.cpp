@@ -5,6 +5,7 @@
 #include "windowfixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 #include <QtTest>
@@ -355,7 +356,7 @@ void TestSavedGames::editedFileReadsAsTheToolkitReadsIt()
     const QVariant name = QSettings(copy, QSettings::IniFormat).value(QStringLiteral("Notes/name"));
 
     QVERIFY(setAsideUnreadableSettings(settingsFilePath()).isEmpty());
-    QCOMPARE(settingsFolder(), sandbox.folder());
+    QCOMPARE(QFileInfo(settingsFilePath()).absolutePath(), sandbox.folder());
     MainWindow window;
     QCOMPARE(fieldOf(window)->game()->size(), nSize);
     QCOMPARE(scoreBarOf(window)->lineEditScore()->text(), score);
