@@ -1,6 +1,7 @@
 #include "messagebox.h"
 
 #include "accessibleids.h"
+#include "fittedmessagebox.h"
 #include "windowicon.h"
 
 #include <QLabel>
@@ -9,7 +10,7 @@
 
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget *pParent, const MessageBoxContent &content)
 {
-    auto box = std::make_unique<QMessageBox>(pParent);
+    auto box = std::make_unique<FittedMessageBox>(pParent);
     box->setModal(true);
     box->setStandardButtons(QMessageBox::Close);
     box->setWindowTitle(content.title);

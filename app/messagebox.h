@@ -23,7 +23,8 @@ struct MessageBoxContent
     QString pictureText;
 };
 
-// A modal box with exactly one button, Close, and the product's window icon.
+// A modal box with exactly one button, Close, and the product's window icon,
+// centred on its window and wholly on that window's screen.
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget *pParent, const MessageBoxContent &content);
 
 // Shows the box and returns when the player has closed it.

@@ -35,11 +35,18 @@ void GameField::layOut(const QSize &size)
     setAttribute(Qt::WA_OpaquePaintEvent, int(cell / 2) >= 6);
 }
 
-// The smallest square the board still paints in: below a cell of 12 px
-// nothing is painted at all.
-int GameField::smallestPaintedSide() const
+// The smallest square in which the board still reads: cells of 13 px, whose
+// numbers up to 64 are drawn 6 px high. Below a cell of 12 px nothing is
+// painted at all.
+int GameField::smallestReadableSide() const
 {
-    return m_nSize * 12 + (m_nSize + 1) * m_nSpacing;
+    return m_nSize * 13 + (m_nSize + 1) * m_nSpacing;
+}
+
+// A field with room shows a 500 × 500 board.
+QSize GameField::sizeHint() const
+{
+    return QSize(500, 500);
 }
 
 // The whole pixels of cell (nRow, nCol) in widget coordinates; empty before

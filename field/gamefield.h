@@ -35,7 +35,8 @@ public:
     ~GameField() override;
 
     GameAlgorithm *game() const { return m_pGame.get(); }
-    int smallestPaintedSide() const;
+    int smallestReadableSide() const;
+    QSize sizeHint() const override;
     // What the right side panel paints, and where a cell lies in the widget,
     // for those who cannot see them.
     int bestScore() const { return m_nBestScore; }

@@ -5,9 +5,9 @@
 #include "outcome.h"
 #include "qxtglobalshortcut.h"
 #include "scorebar.h"
-#include "screenfit.h"
 #include "statusannouncer.h"
 #include "windowicon.h"
+#include "windowminimum.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -70,7 +70,7 @@ void MainWindow::ctor()
     pLayout->setSpacing(0);
     pLayout->insertWidget(0, new ScoreBar(m_pCentral));
     setCentralWidget(m_pCentral);
-    m_pScreenFit = new ScreenFit(this);
+    m_pMinimum = new WindowMinimum(m_pCentral);
     m_pAnnouncer = new StatusAnnouncer(statusBar());
     m_pNotSaved = new QLabel(tr("Not saved"), statusBar());
     m_pNotSaved->setObjectName(QStringLiteral("notSaved"));
@@ -93,7 +93,7 @@ void MainWindow::ctor()
     // On a narrow window the help takes more lines rather than widening the
     // window beyond its screen.
     pHelp->setWordWrap(true);
-    m_pScreenFit->refit();
+    m_pMinimum->refit();
 }
 
 // No action groups: the slots keep the check marks exclusive themselves.
@@ -114,7 +114,8 @@ void MainWindow::createMenus()
         return pAction;
     };
 
-    QMenu *pMenuGame = pMenuBar->addMenu(tr("Game"));
+    // Alt and a title's underlined letter open its menu.
+    QMenu *pMenuGame = pMenuBar->addMenu(tr("&Game"));
     pAction4x4 = addAction(pMenuGame, tr("Game 4x4, target %1").arg(targetValue(4)),
                            QKeySequence(QStringLiteral("4")), true);
     pAction8x8 = addAction(pMenuGame, tr("Game 8x8, target %1").arg(targetValue(8)),
@@ -125,9 +126,12 @@ void MainWindow::createMenus()
     connect(pAction4x4, SIGNAL(triggered(bool)), this, SLOT(onTriggered4x4(bool)));
     connect(pAction8x8, SIGNAL(triggered(bool)), this, SLOT(onTriggered8x8(bool)));
     connect(pAction16x16, SIGNAL(triggered(bool)), this, SLOT(onTriggered16x16(bool)));
+    // Ctrl+Q on every platform: Windows has no standard Quit key.
+    pActionQuit = addAction(pMenuGame, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), false);
     connect(pActionNewGame, SIGNAL(triggered()), this, SLOT(onTriggeredNewGame()));
+    connect(pActionQuit, SIGNAL(triggered()), this, SLOT(onTriggeredExit()));
 
-    QMenu *pMenuColors = pMenuBar->addMenu(tr("Colors"));
+    QMenu *pMenuColors = pMenuBar->addMenu(tr("&Colors"));
     pActionThemeGirls = addAction(pMenuColors, tr("Colors 'Professional'"),
                                   QKeySequence(QStringLiteral("g")), true);
     pActionThemeClassic =
@@ -136,8 +140,9 @@ void MainWindow::createMenus()
     connect(pActionThemeClassic, SIGNAL(triggered(bool)), this,
             SLOT(onTriggeredThemeClassic(bool)));
 
-    QMenu *pMenuHelp = pMenuBar->addMenu(tr("Help"));
-    pActionHelp = addAction(pMenuHelp, tr("Game rules"), QKeySequence(), false);
+    QMenu *pMenuHelp = pMenuBar->addMenu(tr("&Help"));
+    pActionHelp =
+        addAction(pMenuHelp, tr("Game rules"), QKeySequence(QKeySequence::HelpContents), false);
     pActionAbout = addAction(pMenuHelp, tr("About"), QKeySequence(), false);
     connect(pActionHelp, SIGNAL(triggered()), this, SLOT(onTriggeredHelp()));
     connect(pActionAbout, SIGNAL(triggered()), this, SLOT(onTriggeredAbout()));

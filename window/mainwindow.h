@@ -14,8 +14,8 @@ class QLabel;
 class QSessionManager;
 class QxtGlobalShortcut;
 class ScoreBar;
-class ScreenFit;
 class StatusAnnouncer;
+class WindowMinimum;
 
 // The program's only top-level window: menus, the score bar, the game field
 // of the current board size, a one-line help and the saved games of every
@@ -89,6 +89,7 @@ private:
     QAction *pAction8x8 = nullptr;
     QAction *pAction16x16 = nullptr;
     QAction *pActionNewGame = nullptr;
+    QAction *pActionQuit = nullptr;
     QAction *pActionHelp = nullptr;
     QAction *pActionAbout = nullptr;
     QAction *pActionThemeGirls = nullptr;
@@ -96,7 +97,7 @@ private:
     QAction *pActionReadBoard = nullptr;
     QxtGlobalShortcut *m_pShortcut = nullptr;
     int m_nBestTile = 0;
-    ScreenFit *m_pScreenFit = nullptr; // the field's minimum on a small screen
+    WindowMinimum *m_pMinimum = nullptr; // how small the window may get
     StatusAnnouncer *m_pAnnouncer = nullptr; // what a screen reader hears
     QLabel *m_pNotSaved = nullptr; // stays in the status bar while saves fail
     int m_nSwitchSave = 0; // the save of a size switch whose result is still to be told

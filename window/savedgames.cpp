@@ -5,8 +5,8 @@
 #include "gamefield.h"
 #include "messagebox.h"
 #include "scorebar.h"
-#include "screenfit.h"
 #include "statusannouncer.h"
+#include "windowminimum.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -74,12 +74,14 @@ void MainWindow::placeNewField(int nSize, bool themeGirls)
     retireAccessibleIds();
     m_pGameField.reset(pField);
     pField->setObjectName(QStringLiteral("centralWidget"));
-    pField->setMinimumSize(500, 500);
+    // The window may be as small as the smallest board that reads; a field
+    // with room asks for a 500 × 500 board.
+    const int nSide = pField->smallestReadableSide();
+    pField->setMinimumSize(nSide, nSide);
     pField->setMaximumSize(16777215, 16777215);
     pField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *pLayout = qobject_cast<QBoxLayout *>(m_pCentral->layout());
     pLayout->insertWidget(1, pField);
-    m_pScreenFit->refit();
     pLayout->invalidate();
 }
 

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <iterator>
+
 namespace {
 
 const char *const sizeTexts[] = {"Game 4x4, target 2048", "Game 8x8, target 8192",
@@ -57,6 +59,7 @@ private slots:
     void newGameStartsFreshBoard();
     void themeChangeRepaintsNowAndLater();
     void fieldReportShowsScoreAndSaves();
+    void closingSaves_data();
     void closingSaves();
     void bringingToFrontUnminimises();
     void refusedSystemWideEscIsToldOnce();
@@ -73,9 +76,10 @@ void TestMainWindow::menusAndActions()
     QStringList menus;
     for (QAction *pMenu : window.menuBar()->actions())
         menus << pMenu->text();
+    // Alt and the underlined letter open a menu.
     QCOMPARE(
         menus,
-        (QStringList{QStringLiteral("Game"), QStringLiteral("Colors"), QStringLiteral("Help")}));
+        (QStringList{QStringLiteral("&Game"), QStringLiteral("&Colors"), QStringLiteral("&Help")}));
 
     const struct
     {
@@ -87,9 +91,10 @@ void TestMainWindow::menusAndActions()
         {"Game 8x8, target 8192", QKeySequence(Qt::Key_8), true},
         {"Game 16x16, target 32768", QKeySequence(Qt::Key_6), true},
         {"New game", QKeySequence(Qt::Key_End), false},
+        {"Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), false},
         {"Colors 'Professional'", QKeySequence(Qt::Key_G), true},
         {"Colors 'Classic'", QKeySequence(Qt::Key_C), true},
-        {"Game rules", QKeySequence(), false},
+        {"Game rules", QKeySequence(Qt::Key_F1), false},
         {"About", QKeySequence(), false},
     };
     QStringList texts;
@@ -99,8 +104,9 @@ void TestMainWindow::menusAndActions()
             texts << pAction->text();
         }
     }
-    QCOMPARE(texts.size(), 8);
+    QCOMPARE(texts.size(), int(std::size(expected)));
     for (const auto &action : expected) {
+        QCOMPARE(texts.takeFirst(), QLatin1String(action.text));
         QAction *pAction = findAction(window, QLatin1String(action.text));
         QVERIFY2(pAction, action.text);
         QCOMPARE(pAction->shortcut(), action.shortcut);
@@ -125,8 +131,10 @@ void TestMainWindow::centralStack()
     auto *pField = qobject_cast<GameField *>(pLayout->itemAt(1)->widget());
     QVERIFY(pField);
     QCOMPARE(pField->objectName(), QStringLiteral("centralWidget"));
-    // 500 wide; its height gives way on the offscreen screen's 600 pixels.
-    QCOMPARE(pField->minimumWidth(), 500);
+    // It asks for a 500 × 500 board and takes less in a small window.
+    QCOMPARE(pField->sizeHint(), QSize(500, 500));
+    QCOMPARE(pField->minimumSize(),
+             QSize(pField->smallestReadableSide(), pField->smallestReadableSide()));
     QCOMPARE(pField->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     QCOMPARE(pField->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
 
@@ -302,14 +310,25 @@ void TestMainWindow::fieldReportShowsScoreAndSaves()
     QCOMPARE(store->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4best")).toInt(), 1234);
 }
 
+void TestMainWindow::closingSaves_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // The field's own Esc, and Quit's key wherever the focus is.
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier);
+}
+
 void TestMainWindow::closingSaves()
 {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     SettingsSandbox sandbox;
     MainWindow window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // The field's own Esc closes the window, which saves.
-    QTest::keyClick(fieldOf(window), Qt::Key_Escape);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(fieldOf(window), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QVERIFY(!window.isVisible());
     QCOMPARE(sandbox.store()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
              fieldOf(window)->game()->toText());

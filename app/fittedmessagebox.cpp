@@ -1,0 +1,130 @@
+#include "fittedmessagebox.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// The window a box belongs to, whose screen it shows on.
+const QWidget *anchorOf(const QWidget *pBox)
+{
+    return pBox->parentWidget() ? pBox->parentWidget()->window() : pBox;
+}
+
+QRect availableFor(const QWidget *pWindow)
+{
+    const QScreen *pScreen = pWindow->screen();
+    if (!pScreen)
+        pScreen = QGuiApplication::primaryScreen();
+    return pScreen ? pScreen->availableGeometry() : QRect();
+}
+
+// The frame the window manager puts around a window, taken from one it has
+// already framed. A box's own frame is known only once it is on screen, too
+// late to size it; a window that has none yet gets the toolkit's own guess.
+QMargins frameOf(const QWidget *pWindow)
+{
+    if (pWindow->isVisible()) {
+        const QRect outside = pWindow->frameGeometry();
+        const QRect inside = pWindow->geometry();
+        const QMargins frame(inside.left() - outside.left(), inside.top() - outside.top(),
+                             outside.right() - inside.right(), outside.bottom() - inside.bottom());
+        if (frame.top() > 0)
+            return frame;
+    }
+    return QMargins(10, 40, 10, 10);
+}
+
+// Where a length of nLength starting at nWanted lies inside the range from
+// nFirst of nRange: moved inside, and from the start when it is too long.
+int clampInto(int nWanted, int nLength, int nFirst, int nRange)
+{
+    return qMax(nFirst, qMin(nWanted, nFirst + nRange - nLength));
+}
+
+} // namespace
+
+FittedMessageBox::FittedMessageBox(QWidget *pParent)
+    : QMessageBox(pParent)
+{
+}
+
+QSize FittedMessageBox::room(const QWidget *pWindow)
+{
+    const QMargins frame = frameOf(pWindow);
+    return availableFor(pWindow).size().shrunkBy(frame);
+}
+
+// The toolkit sizes the box anew on every layout request; once the text
+// scrolls, that sizing would undo it, so the box keeps its own.
+bool FittedMessageBox::event(QEvent *pEvent)
+{
+    const bool bDone = m_pScroll ? QDialog::event(pEvent) : QMessageBox::event(pEvent);
+    if (pEvent->type() == QEvent::LayoutRequest && isVisible())
+        fitToRoom();
+    return bDone;
+}
+
+void FittedMessageBox::showEvent(QShowEvent *pEvent)
+{
+    QMessageBox::showEvent(pEvent);
+    fitToRoom();
+
+    // The toolkit placed the box before it had its final size; a box larger
+    // than the screen was pushed against the screen's top-left corner.
+    const QWidget *pWindow = anchorOf(this);
+    const QRect available = availableFor(pWindow);
+    QRect outside(QPoint(), size().grownBy(frameOf(pWindow)));
+    outside.moveCenter(pWindow == this ? available.center() : pWindow->frameGeometry().center());
+    move(clampInto(outside.left(), outside.width(), available.left(), available.width()),
+         clampInto(outside.top(), outside.height(), available.top(), available.height()));
+}
+
+void FittedMessageBox::fitToRoom()
+{
+    const QSize fit = room(anchorOf(this));
+    if (!m_pScroll && width() <= fit.width() && height() <= fit.height())
+        return;
+    if (!m_pScroll)
+        scrollText();
+    setFixedSize(qMin(width(), fit.width()), qMin(height(), fit.height()));
+}
+
+// The box's texts move into a scrolled area in their place in the box's
+// grid; the picture and the buttons stay where they are.
+void FittedMessageBox::scrollText()
+{
+    auto *pGrid = qobject_cast<QGridLayout *>(layout());
+    auto *pText = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *pInformative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!pGrid || !pText || pGrid->indexOf(pText) < 0)
+        return;
+    int nRow = 0;
+    int nColumn = 0;
+    int nRows = 0;
+    int nColumns = 0;
+    pGrid->getItemPosition(pGrid->indexOf(pText), &nRow, &nColumn, &nRows, &nColumns);
+
+    auto *pTexts = new QWidget;
+    auto *pTextsLayout = new QVBoxLayout(pTexts);
+    pTextsLayout->setContentsMargins(0, 0, 0, 0);
+    pTextsLayout->setSpacing(0);
+    for (QLabel *pLabel : {pText, pInformative}) {
+        if (pLabel && pGrid->indexOf(pLabel) >= 0) {
+            pGrid->removeWidget(pLabel);
+            pTextsLayout->addWidget(pLabel);
+        }
+    }
+    m_pScroll = new QScrollArea(this);
+    m_pScroll->setFrameShape(QFrame::NoFrame);
+    m_pScroll->setWidgetResizable(true);
+    m_pScroll->setWidget(pTexts);
+    // The box's own background shows through, as it did behind the labels.
+    m_pScroll->viewport()->setAutoFillBackground(false);
+    pTexts->setAutoFillBackground(false);
+    pGrid->addWidget(m_pScroll, nRow, nColumn, pTextsLayout->count(), nColumns);
+}
