@@ -33,8 +33,11 @@ QMargins frameOf(const QWidget *pWindow)
         const QRect inside = pWindow->geometry();
         const QMargins frame(inside.left() - outside.left(), inside.top() - outside.top(),
                              outside.right() - inside.right(), outside.bottom() - inside.bottom());
+        // A maximised window may go without the borders a box gets.
+        constexpr int nBorder = 4;
         if (frame.top() > 0)
-            return frame;
+            return QMargins(qMax(frame.left(), nBorder), frame.top(), qMax(frame.right(), nBorder),
+                            qMax(frame.bottom(), nBorder));
     }
     return QMargins(10, 40, 10, 10);
 }
@@ -72,16 +75,30 @@ bool FittedMessageBox::event(QEvent *pEvent)
 void FittedMessageBox::showEvent(QShowEvent *pEvent)
 {
     QMessageBox::showEvent(pEvent);
+    // The toolkit's sizing changes how its texts wrap, which asks for its
+    // sizing once more after the box is on screen, and the box jumps to
+    // another size. Done here until the size holds, the box is mapped with
+    // its final size.
+    for (int nPass = 0; nPass < 3 && !m_pScroll; ++nPass) {
+        const QSize before = size();
+        QEvent request(QEvent::LayoutRequest);
+        QMessageBox::event(&request);
+        if (size() == before)
+            break;
+    }
     fitToRoom();
 
-    // The toolkit placed the box before it had its final size; a box larger
-    // than the screen was pushed against the screen's top-left corner.
+    // Centred on its window, and inside the screen's available area with the
+    // frame the window manager is going to put around it.
     const QWidget *pWindow = anchorOf(this);
     const QRect available = availableFor(pWindow);
-    QRect outside(QPoint(), size().grownBy(frameOf(pWindow)));
+    const QMargins frame = frameOf(pWindow);
+    QRect outside(QPoint(), size().grownBy(frame));
     outside.moveCenter(pWindow == this ? available.center() : pWindow->frameGeometry().center());
-    move(clampInto(outside.left(), outside.width(), available.left(), available.width()),
-         clampInto(outside.top(), outside.height(), available.top(), available.height()));
+    const QPoint corner(
+        clampInto(outside.left(), outside.width(), available.left(), available.width()),
+        clampInto(outside.top(), outside.height(), available.top(), available.height()));
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
 void FittedMessageBox::fitToRoom()

@@ -81,6 +81,23 @@ QStringList windowsNamed(const QString &title)
     return found.isEmpty() ? QStringList() : found.split(QLatin1Char('\n'));
 }
 
+// The game's visible drop-down menu, or an empty string when none is open.
+QString openMenuOf(GameProcess &game)
+{
+    const QString found = GameProcess::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+         QString::number(game.process().processId())});
+    for (const QString &window : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        xprop.waitForFinished(10000);
+        if (xprop.readAllStandardOutput().contains("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"))
+            return window;
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -89,6 +106,7 @@ class TestEndToEnd : public QObject
 
 private slots:
     void playSaveAndQuit();
+    void desktopKeysOpenMenusAndHelp();
     void sizeSwitchIsRememberedAcrossRestarts();
     void escapeInAnotherApplicationSavesAndQuits();
     void escapeHeldByAnotherClientLeavesGamePlayable();
@@ -131,6 +149,38 @@ void TestEndToEnd::playSaveAndQuit()
     auto store = game.store();
     QCOMPARE(store->value(QStringLiteral("MainWindow/pAction4x4Checked")).toBool(), true);
     QVERIFY(store->contains(QStringLiteral("GameAlgorithm/GameAlgorithm4x4score")));
+}
+
+// Alt and a menu's letter open the menu, Esc closes it and leaves the game
+// running; F1 opens the rules, which Enter closes.
+void TestEndToEnd::desktopKeysOpenMenusAndHelp()
+{
+    GameProcess game;
+    const QString window = startPlaying(game);
+    QVERIFY2(!window.isEmpty(), "the game did not start playing");
+
+    QVERIFY(xdotoolKey(QStringLiteral("alt+g")));
+    QString menu;
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = openMenuOf(game)).isEmpty(), 10000);
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(openMenuOf(game).isEmpty(), 10000);
+    QVERIFY(!game.waitForExit(1000));
+
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(xdotoolKey(QStringLiteral("F1")));
+    const QString help = GameProcess::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+         QStringLiteral("--name"), QStringLiteral("^Help - Numbrava$")});
+    QVERIFY2(!help.isEmpty(), "F1 did not open the game rules");
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), help});
+    QVERIFY(xdotoolKey(QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(windowsNamed(QStringLiteral("Help - Numbrava")).isEmpty(), 10000);
+    QVERIFY(!game.waitForExit(1000));
+
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    QVERIFY(game.waitForExit());
+    QCOMPARE(game.process().exitCode(), 0);
 }
 
 void TestEndToEnd::sizeSwitchIsRememberedAcrossRestarts()
@@ -400,6 +450,7 @@ void TestEndToEnd::closeWaitsForAHeldSave_data()
     QTest::newRow("Esc in the window") << QStringLiteral("Escape");
     QTest::newRow("Esc in another application") << QStringLiteral("system-wide Escape");
     QTest::newRow("the close button") << QStringLiteral("close button");
+    QTest::newRow("Quit's Ctrl+Q") << QStringLiteral("ctrl+q");
 }
 
 // However the game is closed while its last steps wait on the disk, it ends
@@ -412,8 +463,8 @@ void TestEndToEnd::closeWaitsForAHeldSave()
     QVERIFY(held.stepHeld());
 
     std::unique_ptr<X11ClientProcess> other;
-    if (how == QLatin1String("Escape")) {
-        QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+    if (how == QLatin1String("Escape") || how == QLatin1String("ctrl+q")) {
+        QVERIFY(xdotoolKey(how));
     } else if (how == QLatin1String("system-wide Escape")) {
         other = std::make_unique<X11ClientProcess>(x11FocusWindowProgram(), QStringList());
         QCOMPARE(other->start(), QStringLiteral("focused"));

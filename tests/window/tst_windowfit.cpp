@@ -1,0 +1,234 @@
+#include "e2e/openboxsession.h"
+#include "startup.h"
+#include "windowparts.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+// The colours a new game's cells show in the first start's colours: empty
+// cells, and the tiles 2 and 4.
+const QList<QRgb> newGameCellColours = {qRgb(0x99, 0x99, 0x99), QColor("Ivory").rgb(),
+                                        QColor("LemonChiffon").rgb()};
+// "Numbrava" at the start of the help line.
+const QRgb helpNameColour = qRgb(0xfd, 0x97, 0xa2);
+
+bool holdsColour(const QImage &image, const QRect &area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if ((image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK))
+                return true;
+        }
+    }
+    return false;
+}
+
+QRect globalRect(const QWidget *pWidget)
+{
+    return QRect(pWidget->mapToGlobal(QPoint()), pWidget->size());
+}
+
+// What a box showed while it was open, and what became of the click on its
+// Close button.
+struct OpenBox
+{
+    QRect frame;
+    QRect available;
+    QRect closeButton;
+    QRect inside;
+    QPoint windowCentre;
+    bool bCloseShown = false;
+    bool bScrolls = false;
+    bool bScrollReachesAll = true;
+    bool bClickClosed = true;
+};
+
+// Chooses a Help menu item and, once the window manager has framed the box,
+// looks at it and clicks its Close button with the pointer, as a player would.
+OpenBox openAndClick(MainWindow &window, const QString &action)
+{
+    OpenBox seen;
+    bool bSeen = false;
+    QElapsedTimer sinceClick;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!pBox || !pBox->isVisible())
+            return;
+        if (bSeen) {
+            // A click that did not close the box within 10 s missed.
+            if (sinceClick.elapsed() > 10000) {
+                seen.bClickClosed = false;
+                pBox->done(0);
+            }
+            return;
+        }
+        // The frame is known once the window manager has put it around the box.
+        if (pBox->frameGeometry() == pBox->geometry())
+            return;
+        bSeen = true;
+        seen.frame = pBox->frameGeometry();
+        seen.inside = globalRect(pBox);
+        seen.available = window.screen()->availableGeometry();
+        seen.windowCentre = window.frameGeometry().center();
+        QAbstractButton *pClose = pBox->button(QMessageBox::Close);
+        seen.bCloseShown = pClose && pClose->isVisible() && !pClose->visibleRegion().isEmpty();
+        seen.closeButton = pClose ? globalRect(pClose) : QRect();
+        if (auto *pScroll = pBox->findChild<QScrollArea *>()) {
+            seen.bScrolls = true;
+            QScrollBar *pBar = pScroll->verticalScrollBar();
+            // The bar moves the text's whole height through the view.
+            seen.bScrollReachesAll = pBar->isVisible() &&
+                pBar->maximum() + pScroll->viewport()->height() >= pScroll->widget()->height();
+        }
+        // The screen's pixels are the device's; the pointer goes there too.
+        const qreal ratio = pBox->devicePixelRatioF();
+        const QPoint target = seen.closeButton.center() * ratio;
+        sinceClick.start();
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                           QString::number(target.x()), QString::number(target.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+    });
+    poll.start();
+    findAction(window, action)->trigger();
+    poll.stop();
+    if (!bSeen)
+        seen.bClickClosed = false;
+    return seen;
+}
+
+} // namespace
+
+// The window and its boxes on a real X server of the size this run was given,
+// under a real window manager.
+class TestWindowFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void boxesFitTheScreen_data();
+    void boxesFitTheScreen();
+    void windowSizes_data();
+    void windowSizes();
+
+private:
+    QFile m_styleSheet;
+    OpenboxSession m_windowManager;
+};
+
+void TestWindowFit::initTestCase()
+{
+    configureApplication(*qApp, m_styleSheet);
+    QVERIFY(m_windowManager.start());
+}
+
+void TestWindowFit::boxesFitTheScreen_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Help") << QStringLiteral("Game rules");
+    QTest::newRow("About") << QStringLiteral("About");
+}
+
+// Each box lies wholly on the screen, centred on the maximised window, with
+// its Close button in view; a click on it closes the box.
+void TestWindowFit::boxesFitTheScreen()
+{
+    QFETCH(QString, action);
+    SettingsSandbox sandbox;
+    MainWindow window;
+    window.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 20000);
+
+    const OpenBox box = openAndClick(window, action);
+    qInfo().noquote() << QStringLiteral("%1 on %2: box %3 with its frame, %4")
+                             .arg(action, describeRect(box.available), describeRect(box.frame),
+                                  box.bScrolls ? QStringLiteral("text scrolls")
+                                               : QStringLiteral("whole text shown"));
+    QVERIFY2(box.available.contains(box.frame),
+             qPrintable(QStringLiteral("box %1 on a screen of %2")
+                            .arg(describeRect(box.frame), describeRect(box.available))));
+    QVERIFY2((box.frame.center() - box.windowCentre).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("box centred at %1,%2, the window at %3,%4")
+                            .arg(box.frame.center().x())
+                            .arg(box.frame.center().y())
+                            .arg(box.windowCentre.x())
+                            .arg(box.windowCentre.y())));
+    QVERIFY(box.bCloseShown);
+    QVERIFY(box.inside.contains(box.closeButton));
+    QVERIFY(box.bScrollReachesAll);
+    QVERIFY2(box.bClickClosed, "a click on Close did not close the box");
+}
+
+void TestWindowFit::windowSizes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("action");
+    for (const QSize size : {QSize(480, 360), QSize(640, 480), QSize(800, 600), QSize(1200, 600)}) {
+        for (const char *board : {"4x4", "16x16"}) {
+            const QString action = board == QLatin1String("4x4")
+                ? QStringLiteral("Game 4x4, target 2048")
+                : QStringLiteral("Game 16x16, target 32768");
+            QTest::addRow("%dx%d %s", size.width(), size.height(), board) << size << action;
+        }
+    }
+}
+
+// A normal window of each size shows every part, one below the other, and
+// the board painted inside the field.
+void TestWindowFit::windowSizes()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, action);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // Room for a title bar and borders around it.
+    if (size.width() + 20 > available.width() || size.height() + 50 > available.height())
+        QSKIP("the window does not fit this screen");
+
+    SettingsSandbox sandbox;
+    MainWindow window;
+    findAction(window, action)->trigger();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(size);
+    QTRY_COMPARE_WITH_TIMEOUT(window.size(), size, 20000);
+    // The new game's tiles have grown in.
+    QTest::qWait(1000);
+
+    const QString fault = layoutFault(window);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    const QImage shot = window.screen()->grabWindow(0).toImage().scaled(
+        window.screen()->geometry().size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const GameField *pField = fieldOf(window);
+    const int nSize = pField->game()->size();
+    for (int nRow = 0; nRow < nSize; ++nRow) {
+        for (int nCol = 0; nCol < nSize; ++nCol) {
+            // Above the number, inside the cell.
+            const QRect cell = pField->cellRect(nRow, nCol);
+            const QPoint point = pField->mapToGlobal(QPoint(cell.center().x(), cell.top() + 2));
+            const QRgb colour = shot.pixel(point) & RGB_MASK;
+            QVERIFY2(newGameCellColours.contains(colour | ~RGB_MASK),
+                     qPrintable(QStringLiteral("cell %1,%2 at %3,%4 shows #%5")
+                                    .arg(nRow)
+                                    .arg(nCol)
+                                    .arg(point.x())
+                                    .arg(point.y())
+                                    .arg(colour, 6, 16, QLatin1Char('0'))));
+        }
+    }
+    const QWidget *pHelp = windowParts(window).at(3);
+    QVERIFY(holdsColour(shot, globalRect(pHelp), helpNameColour));
+}
+
+QTEST_MAIN(TestWindowFit)
+#include "tst_windowfit.moc"
