@@ -130,15 +130,22 @@ void FittedMessageBox::scrollText()
     auto *pTextsLayout = new QVBoxLayout(pTexts);
     pTextsLayout->setContentsMargins(0, 0, 0, 0);
     pTextsLayout->setSpacing(0);
+    // The toolkit lets a text be no narrower than it first laid it out; in
+    // the scrolled area it wraps to the area's width instead.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
     for (QLabel *pLabel : {pText, pInformative}) {
         if (pLabel && pGrid->indexOf(pLabel) >= 0) {
             pGrid->removeWidget(pLabel);
+            pLabel->setWordWrap(true);
+            pLabel->setSizePolicy(policy);
             pTextsLayout->addWidget(pLabel);
         }
     }
     m_pScroll = new QScrollArea(this);
     m_pScroll->setFrameShape(QFrame::NoFrame);
     m_pScroll->setWidgetResizable(true);
+    m_pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pScroll->setWidget(pTexts);
     // The box's own background shows through, as it did behind the labels.
     m_pScroll->viewport()->setAutoFillBackground(false);

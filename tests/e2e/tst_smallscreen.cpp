@@ -1,3 +1,4 @@
+#include "openboxsession.h"
 #include "x11session.h"
 
 #include <QImage>
@@ -36,11 +37,6 @@ public:
     ~X11Screen() { xcb_disconnect(m_pConnection); }
 
     QSize size() const { return QSize(m_pScreen->width_in_pixels, m_pScreen->height_in_pixels); }
-
-    bool windowManagerRuns() const
-    {
-        return !property(m_pScreen->root, "_NET_SUPPORTING_WM_CHECK").isEmpty();
-    }
 
     // The window's inside, in screen coordinates.
     QRect clientRect(xcb_window_t window) const
@@ -182,30 +178,15 @@ class TestSmallScreen : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void wholeWindowOnScreen();
 
 private:
-    QTemporaryDir m_windowManagerConfig;
-    QProcess m_windowManager;
+    OpenboxSession m_windowManager;
 };
 
 void TestSmallScreen::initTestCase()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_windowManagerConfig.path());
-    m_windowManager.setProcessEnvironment(environment);
-    m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    QVERIFY2(m_windowManager.waitForStarted(10000), "openbox (package openbox) did not start");
-    X11Screen screen;
-    QTRY_VERIFY_WITH_TIMEOUT(screen.windowManagerRuns(), 20000);
-}
-
-void TestSmallScreen::cleanupTestCase()
-{
-    m_windowManager.terminate();
-    m_windowManager.waitForFinished(5000);
+    QVERIFY(m_windowManager.start());
 }
 
 void TestSmallScreen::wholeWindowOnScreen()
