@@ -1,3 +1,4 @@
+#include "colourfind.h"
 #include "openboxsession.h"
 #include "x11session.h"
 
@@ -145,17 +146,6 @@ QRect boardIn(const QImage &image, int nLeast)
     if (nLeft < 0)
         return QRect();
     return QRect(QPoint(nLeft, board.top()), QPoint(nRight, board.bottom()));
-}
-
-bool holdsColour(const QImage &image, const QRect &area, QRgb colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if ((image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK))
-                return true;
-        }
-    }
-    return false;
 }
 
 QString describe(const QRect &rect)

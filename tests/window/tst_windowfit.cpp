@@ -1,3 +1,4 @@
+#include "colourfind.h"
 #include "e2e/openboxsession.h"
 #include "startup.h"
 #include "windowparts.h"
@@ -17,17 +18,6 @@ const QList<QRgb> newGameCellColours = {qRgb(0x99, 0x99, 0x99), QColor("Ivory").
                                         QColor("LemonChiffon").rgb()};
 // "Numbrava" at the start of the help line.
 const QRgb helpNameColour = qRgb(0xfd, 0x97, 0xa2);
-
-bool holdsColour(const QImage &image, const QRect &area, QRgb colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if ((image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK))
-                return true;
-        }
-    }
-    return false;
-}
 
 QRect globalRect(const QWidget *pWidget)
 {
