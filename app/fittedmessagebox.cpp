@@ -33,11 +33,13 @@ QMargins frameOf(const QWidget *pWindow)
         const QRect inside = pWindow->geometry();
         const QMargins frame(inside.left() - outside.left(), inside.top() - outside.top(),
                              outside.right() - inside.right(), outside.bottom() - inside.bottom());
-        // A maximised window may go without the borders a box gets.
+        // A maximised window may go without the borders a box gets, on every
+        // side: up to a few pixels are added all round.
         constexpr int nBorder = 4;
+        const int nMissing =
+            qMax(0, nBorder - qMin(qMin(frame.left(), frame.right()), frame.bottom()));
         if (frame.top() > 0)
-            return QMargins(qMax(frame.left(), nBorder), frame.top(), qMax(frame.right(), nBorder),
-                            qMax(frame.bottom(), nBorder));
+            return frame + QMargins(nMissing, nMissing, nMissing, nMissing);
     }
     return QMargins(10, 40, 10, 10);
 }

@@ -10,6 +10,10 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace {
 
 // The colours a new game's cells show in the first start's colours: empty
@@ -24,6 +28,52 @@ QRect globalRect(const QWidget *pWidget)
     return QRect(pWidget->mapToGlobal(QPoint()), pWidget->size());
 }
 
+// The frame the window manager put around a window, from the window's
+// _NET_FRAME_EXTENTS in the toolkit's logical pixels; empty until it has
+// framed the window. Asked of the X server, not of the toolkit, which keeps
+// what it found until it hears of a change.
+QMargins frameExtents(const QWidget *pWindow)
+{
+    static xcb_connection_t *pConnection = xcb_connect(nullptr, nullptr);
+    const QByteArray name("_NET_FRAME_EXTENTS");
+    xcb_intern_atom_reply_t *pAtom = xcb_intern_atom_reply(
+        pConnection, xcb_intern_atom(pConnection, 1, name.size(), name.constData()), nullptr);
+    if (!pAtom)
+        return QMargins();
+    xcb_get_property_reply_t *pReply =
+        xcb_get_property_reply(pConnection,
+                               xcb_get_property(pConnection, 0, xcb_window_t(pWindow->winId()),
+                                                pAtom->atom, XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr);
+    std::free(pAtom);
+    QMargins extents;
+    if (pReply && pReply->format == 32 && xcb_get_property_value_length(pReply) == 16) {
+        const auto *pValues = static_cast<const quint32 *>(xcb_get_property_value(pReply));
+        // Left, right, top, bottom, in the device's pixels.
+        const qreal ratio = pWindow->devicePixelRatioF();
+        extents = QMargins(qRound(pValues[0] / ratio), qRound(pValues[2] / ratio),
+                           qRound(pValues[1] / ratio), qRound(pValues[3] / ratio));
+    }
+    std::free(pReply);
+    return extents;
+}
+
+// Whether the window manager has put the window into a frame of its own.
+bool reparented(const QWidget *pWindow)
+{
+    static xcb_connection_t *pConnection = xcb_connect(nullptr, nullptr);
+    xcb_query_tree_reply_t *pReply = xcb_query_tree_reply(
+        pConnection, xcb_query_tree(pConnection, xcb_window_t(pWindow->winId())), nullptr);
+    const bool bFramed = pReply && pReply->parent != pReply->root;
+    std::free(pReply);
+    return bFramed;
+}
+
+QRect frameRect(const QWidget *pWindow)
+{
+    return globalRect(pWindow).marginsAdded(frameExtents(pWindow));
+}
+
 // What a box showed while it was open, and what became of the click on its
 // Close button.
 struct OpenBox
@@ -33,6 +83,7 @@ struct OpenBox
     QRect closeButton;
     QRect inside;
     QPoint windowCentre;
+    bool bFramed = false;
     bool bCloseShown = false;
     bool bScrolls = false;
     bool bScrollReachesAll = true;
@@ -45,6 +96,9 @@ OpenBox openAndClick(MainWindow &window, const QString &action)
 {
     OpenBox seen;
     bool bSeen = false;
+    QElapsedTimer sinceShown;
+    QRect lastFrame;
+    int nSteady = 0;
     QElapsedTimer sinceClick;
     QTimer poll;
     poll.setInterval(20);
@@ -60,14 +114,28 @@ OpenBox openAndClick(MainWindow &window, const QString &action)
             }
             return;
         }
-        // The frame is known once the window manager has put it around the box.
-        if (pBox->frameGeometry() == pBox->geometry())
+        if (!sinceShown.isValid())
+            sinceShown.start();
+        // Framed, and where the window manager leaves it: the same place three
+        // polls running. A box the window manager has not framed within 20 s
+        // fails the test rather than keeping it waiting.
+        const QRect frame = reparented(pBox) ? frameRect(pBox) : QRect();
+        nSteady = !frameExtents(pBox).isNull() && frame == lastFrame ? nSteady + 1 : 0;
+        lastFrame = frame;
+        if (nSteady < 3) {
+            if (sinceShown.elapsed() > 20000) {
+                bSeen = true;
+                seen.bClickClosed = false;
+                pBox->done(0);
+            }
             return;
+        }
         bSeen = true;
-        seen.frame = pBox->frameGeometry();
+        seen.bFramed = true;
+        seen.frame = frame;
         seen.inside = globalRect(pBox);
         seen.available = window.screen()->availableGeometry();
-        seen.windowCentre = window.frameGeometry().center();
+        seen.windowCentre = frameRect(&window).center();
         QAbstractButton *pClose = pBox->button(QMessageBox::Close);
         seen.bCloseShown = pClose && pClose->isVisible() && !pClose->visibleRegion().isEmpty();
         seen.closeButton = pClose ? globalRect(pClose) : QRect();
@@ -140,6 +208,7 @@ void TestWindowFit::boxesFitTheScreen()
     QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 20000);
 
     const OpenBox box = openAndClick(window, action);
+    QVERIFY2(box.bFramed, "the window manager did not frame the box");
     qInfo().noquote() << QStringLiteral("%1 on %2: box %3 with its frame, %4")
                              .arg(action, describeRect(box.available), describeRect(box.frame),
                                   box.bScrolls ? QStringLiteral("text scrolls")
