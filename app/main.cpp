@@ -5,6 +5,7 @@
 #include "singleinstance.h"
 #include "startanywaybox.h"
 #include "startup.h"
+#include "startvariables.h"
 #ifdef Q_OS_UNIX
 #include "terminationrequests.h"
 #endif
@@ -26,6 +27,11 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(silentMessageHandler);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // The menus stay in the window. Offering them to a desktop's global menu
+    // bar means asking the session bus at start, and where there is none,
+    // starting one.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    StartVariables startVariables;
     auto app = std::make_unique<QApplication>(argc, argv);
     // Before the claim, so that a box it may need has the product's look.
     auto styleSheet = std::make_unique<QFile>();
@@ -66,6 +72,7 @@ int main(int argc, char *argv[])
                      &QApplication::closeAllWindows);
 #endif
     window->showMaximized();
+    startVariables.release();
     if (!setAside.isEmpty()) {
         QTimer::singleShot(0, window.get(), [pWindow = window.get(), setAside] {
             tellSettingsSetAside(pWindow, setAside);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
-#include <QIcon>
 #include <QLocale>
 
 void configureApplication(QApplication &app, QFile &styleSheet)
@@ -21,7 +20,6 @@ void configureApplication(QApplication &app, QFile &styleSheet)
     // save, also at a checkpoint after which the session goes on; the window
     // saves on that request itself and is closed only by the session's end.
     QGuiApplication::setFallbackSessionManagementEnabled(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MainWindow/Resources/favicon.ico")));
     // Static initialisation registered the resources already; registering the
     // same data again changes nothing.
     Q_INIT_RESOURCE(numbrava);

@@ -98,6 +98,8 @@ PanelSprite GameField::panelSprite(bool bRight) const
     const PanelGeometry panel = panelGeometry(sprite.nScore, bRight);
     sprite.bShown = panel.bShown;
     sprite.area = panel.frame.united(panel.scoreBox).united(panel.tileBox);
-    sprite.nPictureKey = m_pictures.at(pictureIndex(sprite.nTile)).cacheKey();
+    // A picture is read only for a panel that shows it.
+    if (sprite.bShown)
+        sprite.nPictureKey = m_pictures.at(pictureIndex(sprite.nTile)).cacheKey();
     return sprite;
 }

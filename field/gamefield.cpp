@@ -26,8 +26,6 @@ GameField::GameField(int nSize, bool themeGirls, int nSpacing, QWidget *parent,
     clearCells();
     // A click on the board gives it the arrow keys back.
     setFocusPolicy(Qt::StrongFocus);
-    for (int i = 1; i <= 16; ++i)
-        m_pictures.append(QPixmap(QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(i)));
     m_nTimerId = startTimer(10, Qt::CoarseTimer);
 }
 

@@ -6,6 +6,7 @@
 #include "fieldframe.h"
 #include "fieldrenderer.h"
 #include "gamealgorithm.h"
+#include "panelpictures.h"
 #include "stepresult.h"
 
 #include <QBrush>
@@ -140,7 +141,7 @@ private:
     QRectF m_mergeRects[MaxSize][MaxSize];
     QRectF m_newRects[MaxSize][MaxSize];
     QBrush m_brushes[MaxSize][MaxSize];
-    QList<QPixmap> m_pictures;
+    PanelPictures m_pictures;
     int m_nBestScore = 0;
     int m_nBestTile = 0;
     bool themeGirls;

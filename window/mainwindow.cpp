@@ -1,12 +1,12 @@
 #include "mainwindow.h"
 
 #include "boardreading.h"
+#include "firstframeicons.h"
 #include "gamefield.h"
 #include "outcome.h"
 #include "qxtglobalshortcut.h"
 #include "scorebar.h"
 #include "statusannouncer.h"
-#include "windowicon.h"
 #include "windowminimum.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ void MainWindow::ctor()
         setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(tr("Numbrava"));
     setContentsMargins(0, 0, 0, 0);
-    setWindowIcon(productWindowIcon());
+    new FirstFrameIcons(this);
 
     createMenus();
     connect(&m_store, SIGNAL(saved(int, bool)), this, SLOT(onSaveWritten(int, bool)));

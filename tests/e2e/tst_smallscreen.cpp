@@ -1,5 +1,6 @@
 #include "colourfind.h"
 #include "openboxsession.h"
+#include "savedgame.h"
 #include "x11session.h"
 
 #include <QImage>
@@ -148,6 +149,13 @@ QRect boardIn(const QImage &image, int nLeast)
     return QRect(QPoint(nLeft, board.top()), QPoint(nRight, board.bottom()));
 }
 
+// Whether the process has the X11 platform's GLX integration loaded.
+bool usesGlx(qint64 nPid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(nPid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqxcb-glx-integration");
+}
+
 QString describe(const QRect &rect)
 {
     return QStringLiteral("%1×%2 at %3,%4")
@@ -169,6 +177,7 @@ class TestSmallScreen : public QObject
 private slots:
     void initTestCase();
     void wholeWindowOnScreen();
+    void sameLookWithoutOpenGl();
 
 private:
     OpenboxSession m_windowManager;
@@ -226,6 +235,36 @@ void TestSmallScreen::wholeWindowOnScreen()
     QVERIFY(game.waitForExit());
     QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.process().exitCode(), 0);
+}
+
+// The game asks the X11 platform for no OpenGL, which it never draws with,
+// unless the user chose an integration; either way the window shows the same
+// pixels.
+void TestSmallScreen::sameLookWithoutOpenGl()
+{
+    X11Screen screen;
+    const SavedGame saved{
+        4, {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 0, 0, 2, 0, 0, 4}, 5000, 9000, 1024};
+    QImage shots[2];
+    for (const bool bUserChoice : {false, true}) {
+        GameProcess game;
+        saved.writeTo(game);
+        if (bUserChoice)
+            game.setVariable(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("xcb_glx"));
+        const QString windowId = game.start();
+        QVERIFY2(!windowId.isEmpty(), "the game window did not appear");
+        const auto window = xcb_window_t(windowId.toULong());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.isMaximised(window), 20000);
+        // The tiles have settled.
+        QTest::qWait(1500);
+        QCOMPARE(usesGlx(game.process().processId()), bUserChoice);
+        shots[bUserChoice ? 1 : 0] = screen.grab().copy(screen.clientRect(window));
+        QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+        QVERIFY(game.waitForExit());
+    }
+    QVERIFY(!shots[0].isNull());
+    QCOMPARE(shots[0].size(), shots[1].size());
+    QVERIFY2(shots[0] == shots[1], "the window looks different without OpenGL");
 }
 
 QTEST_GUILESS_MAIN(TestSmallScreen)

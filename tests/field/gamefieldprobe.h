@@ -80,7 +80,7 @@ public:
     // Stand-ins for the side-panel pictures, which are not part of the tests.
     static void setPictures(GameField &field, const QList<QPixmap> &pictures)
     {
-        field.m_pictures = pictures;
+        field.m_pictures = PanelPictures(pictures);
     }
 
     static void tick(GameField &field, int nTicks = 1)

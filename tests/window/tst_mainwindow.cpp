@@ -51,6 +51,7 @@ class TestMainWindow : public QObject
 
 private slots:
     void menusAndActions();
+    void iconsComeAfterTheFirstFrame();
     void centralStack();
     void exclusiveCheckMarks_data();
     void exclusiveCheckMarks();
@@ -71,7 +72,6 @@ void TestMainWindow::menusAndActions()
     MainWindow window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Numbrava"));
     QCOMPARE(window.objectName(), QStringLiteral("mainWindow"));
-    QCOMPARE(window.windowIcon().availableSizes().size(), 8);
 
     QStringList menus;
     for (QAction *pMenu : window.menuBar()->actions())
@@ -115,6 +115,23 @@ void TestMainWindow::menusAndActions()
         if (!action.shortcut.isEmpty())
             QCOMPARE(pAction->shortcutContext(), Qt::ApplicationShortcut);
     }
+}
+
+// Reading the first picture loads every image plugin: the icons wait until
+// the window has painted its first frame.
+void TestMainWindow::iconsComeAfterTheFirstFrame()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    QCoreApplication::processEvents();
+    QVERIFY(!window.testAttribute(Qt::WA_SetWindowIcon));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.testAttribute(Qt::WA_SetWindowIcon));
+    QCOMPARE(window.windowIcon().availableSizes().size(), 8);
+    // The application's own icon, favicon.ico's seven pictures, comes with it.
+    QCOMPARE(QApplication::windowIcon().availableSizes().size(), 7);
 }
 
 void TestMainWindow::centralStack()

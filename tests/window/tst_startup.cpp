@@ -35,8 +35,6 @@ void TestStartup::identityLocaleAndLook()
     QVERIFY(styleSheet.isOpen());
     QCOMPARE(qApp->styleSheet().size(), 1721);
     QVERIFY(qApp->styleSheet().startsWith(QStringLiteral("*\r\n{")));
-    QVERIFY(!QApplication::windowIcon().isNull());
-    QCOMPARE(QApplication::windowIcon().availableSizes().size(), 7);
 }
 
 void TestStartup::fatalMessageEndsProcessSilently()

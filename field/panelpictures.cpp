@@ -1,0 +1,59 @@
+#include "panelpictures.h"
+
+#include <QImage>
+#include <QString>
+
+#include <future>
+
+namespace {
+
+QImage readPicture(int nIndex)
+{
+    QImage image(QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(nIndex + 1));
+    // The format the screen paints from, made here rather than on the GUI
+    // thread.
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Every picture's decoding, started at most once in the program's life. Only
+// the GUI thread reads and sets these; a decoding ahead runs on a thread of
+// its own.
+std::shared_future<QImage> &decoding(int nIndex)
+{
+    static std::shared_future<QImage> decodings[PanelPictures::Count];
+    return decodings[nIndex];
+}
+
+void decodeAhead(int nIndex)
+{
+    if (nIndex < PanelPictures::Count && !decoding(nIndex).valid())
+        decoding(nIndex) = std::async(std::launch::async, readPicture, nIndex).share();
+}
+
+} // namespace
+
+PanelPictures::PanelPictures(const QList<QPixmap> &pictures)
+    : m_bGiven(true)
+{
+    for (int i = 0; i < Count && i < pictures.size(); ++i)
+        m_pictures[i] = pictures.at(i);
+}
+
+bool PanelPictures::isRead(int nIndex)
+{
+    return decoding(nIndex).valid();
+}
+
+const QPixmap &PanelPictures::at(int nIndex) const
+{
+    if (m_bGiven)
+        return m_pictures[nIndex];
+    if (m_pictures[nIndex].isNull()) {
+        // A picture wanted now and not decoded ahead is decoded here.
+        if (!decoding(nIndex).valid())
+            decoding(nIndex) = std::async(std::launch::deferred, readPicture, nIndex).share();
+        m_pictures[nIndex] = QPixmap::fromImage(decoding(nIndex).get());
+    }
+    decodeAhead(nIndex + 1);
+    return m_pictures[nIndex];
+}

@@ -1,0 +1,31 @@
+#ifndef NUMBRAVA_PANELPICTURES_H
+#define NUMBRAVA_PANELPICTURES_H
+
+#include <QList>
+#include <QPixmap>
+
+// The sixteen side-panel pictures, each read when it is first shown: a field
+// shows one or two of them for a long while, and the window appears before
+// any. The picture after each one shown is decoded ahead on another thread,
+// so the one a doubled tile brings is there when it first appears. Decoded
+// pictures are kept for the program's life and shared by every field.
+class PanelPictures
+{
+public:
+    static constexpr int Count = 16;
+
+    PanelPictures() = default;
+    // Given pictures in place of the program's own, as the tests use.
+    explicit PanelPictures(const QList<QPixmap> &pictures);
+
+    // Picture nIndex + 1 of the series; only on the GUI thread.
+    const QPixmap &at(int nIndex) const;
+    // Whether the program has begun to read picture nIndex + 1.
+    static bool isRead(int nIndex);
+
+private:
+    mutable QPixmap m_pictures[Count];
+    bool m_bGiven = false;
+};
+
+#endif // NUMBRAVA_PANELPICTURES_H
