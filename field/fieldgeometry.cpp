@@ -10,6 +10,7 @@ void GameField::resizeEvent(QResizeEvent *event)
 {
     m_nFrame = 0;
     layOut(event->size());
+    preparePanelPictures();
     resetAnimation();
     wakeAnimation();
     repaintAll();
@@ -86,6 +87,19 @@ GameField::PanelGeometry GameField::panelGeometry(int nScore, bool bRight) const
     panel.scoreBox = QRectF(centre.x() - 128, panel.frame.top() - 32, 256, 32);
     panel.tileBox = QRectF(centre.x() - 128, panel.frame.bottom(), 256, 32);
     return panel;
+}
+
+// The pictures the panels are to show are read beside the GUI thread until
+// the frame that shows them: the first resize comes before the window is on
+// the screen.
+void GameField::preparePanelPictures() const
+{
+    for (const bool bRight : {false, true}) {
+        const int nScore = bRight ? m_nBestScore : m_pGame->score();
+        const int nTile = bRight ? m_nBestTile : m_pGame->maxTile();
+        if (panelGeometry(nScore, bRight).bShown)
+            m_pictures.prepare(pictureIndex(nTile));
+    }
 }
 
 // The left panel shows this game, the right one the best of all games.

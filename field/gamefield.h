@@ -89,6 +89,7 @@ private:
     };
     PanelGeometry panelGeometry(int nScore, bool bRight) const;
     PanelSprite panelSprite(bool bRight) const;
+    void preparePanelPictures() const;
 
     // Painting
     static bool isNullRect(const QRectF &rect);

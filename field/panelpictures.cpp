@@ -39,6 +39,12 @@ PanelPictures::PanelPictures(const QList<QPixmap> &pictures)
         m_pictures[i] = pictures.at(i);
 }
 
+void PanelPictures::prepare(int nIndex) const
+{
+    if (!m_bGiven)
+        decodeAhead(nIndex);
+}
+
 bool PanelPictures::isRead(int nIndex)
 {
     return decoding(nIndex).valid();

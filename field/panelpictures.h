@@ -20,6 +20,9 @@ public:
 
     // Picture nIndex + 1 of the series; only on the GUI thread.
     const QPixmap &at(int nIndex) const;
+    // Starts reading picture nIndex + 1 on another thread, unless it is read
+    // or being read already.
+    void prepare(int nIndex) const;
     // Whether the program has begun to read picture nIndex + 1.
     static bool isRead(int nIndex);
 

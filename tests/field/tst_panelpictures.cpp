@@ -24,8 +24,13 @@ void TestPanelPictures::readWhenFirstShown()
     for (int i = 0; i < PanelPictures::Count; ++i)
         QVERIFY2(!PanelPictures::isRead(i), qPrintable(QString::number(i)));
 
-    // A new game of 4x4 shows picture 1 on both sides.
+    // A new game of 4x4 shows picture 1 on both sides: it is being read from
+    // the first resize on, before the first paint.
     field.updateGame();
+    QResizeEvent resize(field.size(), QSize());
+    QCoreApplication::sendEvent(&field, &resize);
+    QVERIFY(PanelPictures::isRead(0));
+    QVERIFY(!PanelPictures::isRead(1));
     field.grab();
     QVERIFY(PanelPictures::isRead(0));
     QVERIFY(PanelPictures::isRead(1));
