@@ -44,6 +44,13 @@ QMargins frameOf(const QWidget *pWindow)
     return QMargins(10, 40, 10, 10);
 }
 
+// The room a box's inside may take on the screen that shows pWindow: the
+// screen's available area less the window manager's frame.
+QSize roomFor(const QWidget *pWindow)
+{
+    return availableFor(pWindow).size().shrunkBy(frameOf(pWindow));
+}
+
 // Where a length of nLength starting at nWanted lies inside the range from
 // nFirst of nRange: moved inside, and from the start when it is too long.
 int clampInto(int nWanted, int nLength, int nFirst, int nRange)
@@ -56,12 +63,6 @@ int clampInto(int nWanted, int nLength, int nFirst, int nRange)
 FittedMessageBox::FittedMessageBox(QWidget *pParent)
     : QMessageBox(pParent)
 {
-}
-
-QSize FittedMessageBox::room(const QWidget *pWindow)
-{
-    const QMargins frame = frameOf(pWindow);
-    return availableFor(pWindow).size().shrunkBy(frame);
 }
 
 // The toolkit sizes the box anew on every layout request; once the text
@@ -105,7 +106,7 @@ void FittedMessageBox::showEvent(QShowEvent *pEvent)
 
 void FittedMessageBox::fitToRoom()
 {
-    const QSize fit = room(anchorOf(this));
+    const QSize fit = roomFor(anchorOf(this));
     if (!m_pScroll && width() <= fit.width() && height() <= fit.height())
         return;
     if (!m_pScroll)

@@ -16,10 +16,6 @@ class FittedMessageBox : public QMessageBox
 public:
     explicit FittedMessageBox(QWidget *pParent);
 
-    // The room a box's outside may take on the screen that shows pWindow:
-    // the screen's available area less the window manager's frame.
-    static QSize room(const QWidget *pWindow);
-
 protected:
     bool event(QEvent *pEvent) override;
     void showEvent(QShowEvent *pEvent) override;

@@ -10,7 +10,9 @@ void GameField::resizeEvent(QResizeEvent *event)
 {
     m_nFrame = 0;
     layOut(event->size());
-    preparePanelPictures();
+    // The resize every step sends keeps the size, and the panels with it.
+    if (event->size() != event->oldSize())
+        preparePanelPictures();
     resetAnimation();
     wakeAnimation();
     repaintAll();

@@ -54,12 +54,14 @@ const QPixmap &PanelPictures::at(int nIndex) const
 {
     if (m_bGiven)
         return m_pictures[nIndex];
+    // Asked for on every frame: only the first call for a picture does more
+    // than return it.
     if (m_pictures[nIndex].isNull()) {
         // A picture wanted now and not decoded ahead is decoded here.
         if (!decoding(nIndex).valid())
             decoding(nIndex) = std::async(std::launch::deferred, readPicture, nIndex).share();
         m_pictures[nIndex] = QPixmap::fromImage(decoding(nIndex).get());
+        decodeAhead(nIndex + 1);
     }
-    decodeAhead(nIndex + 1);
     return m_pictures[nIndex];
 }
