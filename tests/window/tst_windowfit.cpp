@@ -1,5 +1,6 @@
 #include "colourfind.h"
 #include "e2e/openboxsession.h"
+#include "e2e/x11screen.h"
 #include "startup.h"
 #include "windowparts.h"
 
@@ -11,8 +12,6 @@
 #include <QtTest>
 
 #include <xcb/xcb.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -28,50 +27,20 @@ QRect globalRect(const QWidget *pWidget)
     return QRect(pWidget->mapToGlobal(QPoint()), pWidget->size());
 }
 
-// The frame the window manager put around a window, from the window's
-// _NET_FRAME_EXTENTS in the toolkit's logical pixels; empty until it has
-// framed the window. Asked of the X server, not of the toolkit, which keeps
-// what it found until it hears of a change.
-QMargins frameExtents(const QWidget *pWindow)
-{
-    static xcb_connection_t *pConnection = xcb_connect(nullptr, nullptr);
-    const QByteArray name("_NET_FRAME_EXTENTS");
-    xcb_intern_atom_reply_t *pAtom = xcb_intern_atom_reply(
-        pConnection, xcb_intern_atom(pConnection, 1, name.size(), name.constData()), nullptr);
-    if (!pAtom)
-        return QMargins();
-    xcb_get_property_reply_t *pReply =
-        xcb_get_property_reply(pConnection,
-                               xcb_get_property(pConnection, 0, xcb_window_t(pWindow->winId()),
-                                                pAtom->atom, XCB_ATOM_CARDINAL, 0, 4),
-                               nullptr);
-    std::free(pAtom);
-    QMargins extents;
-    if (pReply && pReply->format == 32 && xcb_get_property_value_length(pReply) == 16) {
-        const auto *pValues = static_cast<const quint32 *>(xcb_get_property_value(pReply));
-        // Left, right, top, bottom, in the device's pixels.
-        const qreal ratio = pWindow->devicePixelRatioF();
-        extents = QMargins(qRound(pValues[0] / ratio), qRound(pValues[2] / ratio),
-                           qRound(pValues[1] / ratio), qRound(pValues[3] / ratio));
-    }
-    std::free(pReply);
-    return extents;
-}
-
-// Whether the window manager has put the window into a frame of its own.
-bool reparented(const QWidget *pWindow)
-{
-    static xcb_connection_t *pConnection = xcb_connect(nullptr, nullptr);
-    xcb_query_tree_reply_t *pReply = xcb_query_tree_reply(
-        pConnection, xcb_query_tree(pConnection, xcb_window_t(pWindow->winId())), nullptr);
-    const bool bFramed = pReply && pReply->parent != pReply->root;
-    std::free(pReply);
-    return bFramed;
-}
-
+// Where the window manager framed a window, with its frame, in the toolkit's
+// logical pixels; empty until it has put the window into a frame. Asked of
+// the X server, not of the toolkit, which keeps what it found until it hears
+// of a change.
 QRect frameRect(const QWidget *pWindow)
 {
-    return globalRect(pWindow).marginsAdded(frameExtents(pWindow));
+    static const X11Screen screen;
+    const auto window = xcb_window_t(pWindow->winId());
+    if (!screen.isReparented(window))
+        return QRect();
+    const QRect frame = screen.frameRect(window);
+    const qreal ratio = pWindow->devicePixelRatioF();
+    return QRect(QPoint(qRound(frame.x() / ratio), qRound(frame.y() / ratio)),
+                 QSize(qRound(frame.width() / ratio), qRound(frame.height() / ratio)));
 }
 
 // What a box showed while it was open, and what became of the click on its
@@ -119,8 +88,8 @@ OpenBox openAndClick(MainWindow &window, const QString &action)
         // Framed, and where the window manager leaves it: the same place three
         // polls running. A box the window manager has not framed within 20 s
         // fails the test rather than keeping it waiting.
-        const QRect frame = reparented(pBox) ? frameRect(pBox) : QRect();
-        nSteady = !frameExtents(pBox).isNull() && frame == lastFrame ? nSteady + 1 : 0;
+        const QRect frame = frameRect(pBox);
+        nSteady = !frame.isNull() && frame == lastFrame ? nSteady + 1 : 0;
         lastFrame = frame;
         if (nSteady < 3) {
             if (sinceShown.elapsed() > 20000) {
