@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "settingsname.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
@@ -12,7 +14,7 @@ void configureApplication(QApplication &app, QFile &styleSheet)
     qDebug() << Q_FUNC_INFO << "QApplication created";
     QApplication::setApplicationName(QStringLiteral("Numbrava"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
-    QApplication::setOrganizationName(QStringLiteral("NumbravaApp"));
+    QApplication::setOrganizationName(settingsName());
     // Ties the windows to the installed desktop entry and its icon (docks,
     // task bars, Wayland's application id).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Numbrava"));

@@ -3,7 +3,7 @@
 enable_language(RC)
 set(NUMBRAVA_ICON_FILE ${PROJECT_SOURCE_DIR}/resources/MainWindow/Resources/numbrava.ico)
 configure_file(numbrava.rc.in numbrava.rc @ONLY)
-target_sources(numbrava PRIVATE runningmark.h runningmark_win.cpp ${CMAKE_CURRENT_BINARY_DIR}/numbrava.rc)
+target_sources(numbrava PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/numbrava.rc)
 # MinGW-w64's C runtime enters a GUI program through main() whenever the
 # program has one: it splits the command line itself, in the ANSI code page,
 # and a WinMain of the program's or of Qt's own library would never run.

@@ -6,6 +6,7 @@
 #include "outcome.h"
 #include "qxtglobalshortcut.h"
 #include "scorebar.h"
+#include "settingsname.h"
 #include "statusannouncer.h"
 #include "windowminimum.h"
 
@@ -21,8 +22,7 @@
 
 MainWindow::MainWindow(QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags)
-    , m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("NumbravaApp"),
-                 QStringLiteral("NumbravaApp"))
+    , m_settings(QSettings::IniFormat, QSettings::UserScope, settingsName(), settingsName())
     , m_store(m_settings, this)
 {
     ctor();

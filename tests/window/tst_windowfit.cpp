@@ -1,8 +1,8 @@
 #include "colourfind.h"
-#include "e2e/openboxsession.h"
-#include "e2e/x11screen.h"
+#include "openboxsession.h"
 #include "startup.h"
 #include "windowparts.h"
+#include "x11screen.h"
 
 #include <QImage>
 #include <QPixmap>

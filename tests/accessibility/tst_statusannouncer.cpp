@@ -1,7 +1,7 @@
 #include "accessibilityrecorder.h"
 #include "boardfixture.h"
 #include "statusannouncer.h"
-#include "windowfixture.h"
+#include "window/windowfixture.h"
 
 #include <QMainWindow>
 #include <QStatusBar>

@@ -1,5 +1,7 @@
 #include "unreadablesettings.h"
 
+#include "settingsname.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -43,8 +45,8 @@ bool holdsNoRegularFile(const fs::path &path)
 bool readsWell()
 {
     try {
-        const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                                 QStringLiteral("NumbravaApp"), QStringLiteral("NumbravaApp"));
+        const QSettings settings(QSettings::IniFormat, QSettings::UserScope, settingsName(),
+                                 settingsName());
         settings.allKeys();
         return true;
     } catch (const std::exception &) {
@@ -78,7 +80,7 @@ QStringList setAsideUnreadableSettings(const QString &filePath)
     // The game's file and the organisation's file in the folder above, which
     // the store reads as well. Files of the system are not the game's.
     const QString organisationFile = QFileInfo(QFileInfo(filePath).absolutePath()).absolutePath() +
-        QStringLiteral("/NumbravaApp.ini");
+        QLatin1Char('/') + settingsName() + QStringLiteral(".ini");
     QStringList aside;
     for (const QString &file : {filePath, organisationFile}) {
         if (holdsNoRegularFile(fileSystemPath(file)))

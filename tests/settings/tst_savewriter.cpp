@@ -3,7 +3,7 @@
 #include "savewriter.h"
 #include "settingsformat.h"
 #include "settingsstore.h"
-#include "windowfixture.h"
+#include "window/windowfixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,5 +1,7 @@
 #include "settingsfolder.h"
 
+#include "settingsname.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -24,8 +26,7 @@ QString settingsFilePath()
 {
     static const QSettings::Format pathOnly =
         QSettings::registerFormat(QStringLiteral("numbrava-path"), readNothing, writeNothing);
-    const QSettings probe(pathOnly, QSettings::UserScope, QStringLiteral("NumbravaApp"),
-                          QStringLiteral("NumbravaApp"));
+    const QSettings probe(pathOnly, QSettings::UserScope, settingsName(), settingsName());
     const QFileInfo file(probe.fileName());
     return file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".ini"));
 }
