@@ -3,6 +3,7 @@
 #include "savedgame.h"
 #include "x11session.h"
 #include "xdotool.h"
+#include "xvfbserver.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -122,21 +123,31 @@ struct HeardGame
     std::vector<int> board() { return boardValues(savedBoard(game)); }
 
     // Opens the Help menu's item from the keyboard, as a player does: Alt,
-    // along the menu bar, down to the item; true once Orca has spoken the
-    // box's title. A loaded machine can lose a key of the way: a click on
-    // the board, which plays no step, then closes what was left open for
-    // another try (Esc would quit the game).
+    // along the menu bar, down to the item, and Return; true once Orca has
+    // spoken the box's title. Each Down waits until Orca has spoken the item
+    // it reached, as a player listens before the next key: a busy Orca drops
+    // an item the focus has already left. A loaded machine can lose a key of
+    // the way: a click on the board, which plays no step, then closes what
+    // was left open for another try (Esc would quit the game).
     bool openHelpMenuItem(int nItem, const QString &title)
     {
-        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("300"),
-                         QStringLiteral("alt"), QStringLiteral("Right"),   QStringLiteral("Right")};
-        for (int i = 0; i < nItem; ++i)
-            keys << QStringLiteral("Down");
-        keys << QStringLiteral("Return");
+        const QStringList items{QStringLiteral("Game rules"), QStringLiteral("About")};
         for (int nTry = 0; nTry < 3; ++nTry) {
-            GameProcess::xdotool(keys);
-            if (waitForSpokenStart(title, 15000))
-                return true;
+            GameProcess::xdotool({QStringLiteral("key"), QStringLiteral("--delay"),
+                                  QStringLiteral("300"), QStringLiteral("alt"),
+                                  QStringLiteral("Right"), QStringLiteral("Right")});
+            bool bReached = true;
+            for (int i = 0; i < nItem && bReached; ++i) {
+                const int nBefore = heard().size();
+                GameProcess::xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+                bReached = QTest::qWaitFor(
+                    [&] { return indexStartingWith(heard(), items.at(i), nBefore) >= 0; }, 15000);
+            }
+            if (bReached) {
+                GameProcess::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                if (waitForSpokenStart(title, 15000))
+                    return true;
+            }
             GameProcess::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
                                   QStringLiteral("400"), QStringLiteral("300"),
                                   QStringLiteral("click"), QStringLiteral("1")});
@@ -169,6 +180,8 @@ private slots:
     void shortGameToAWin();
     void losingStepIsSpokenBeforeItsBox();
     void aboutAfterHelpIsNoPartOfTheClosedBox();
+    void besideAnotherOrca_data();
+    void besideAnotherOrca();
 };
 
 void TestOrca::stepIsSpokenBriefly_data()
@@ -428,6 +441,40 @@ void TestOrca::aboutAfterHelpIsNoPartOfTheClosedBox()
     QVERIFY2(lines.contains(QStringLiteral("About.")), qPrintable(lines.join('\n')));
     QStringList alerts = lines.filter(QRegularExpression(QStringLiteral("^alert ")));
     QCOMPARE(alerts, QStringList{QStringLiteral("alert About - Numbrava.")});
+}
+
+void TestOrca::besideAnotherOrca_data()
+{
+    QTest::addColumn<bool>("bOtherFirst");
+    QTest::newRow("the other Orca first") << true;
+    QTest::newRow("the other Orca second") << false;
+}
+
+// The tests' Orca beside another Orca of the same user, a blind developer's
+// own, here on a display of its own: whichever starts first, both start and
+// run on, and the tests' Orca hears the game.
+void TestOrca::besideAnotherOrca()
+{
+    QFETCH(bool, bOtherFirst);
+    XvfbServer otherScreen;
+    const QString otherDisplay = otherScreen.start(QSize(1024, 768));
+    QVERIFY2(!otherDisplay.isEmpty(), "Xvfb did not start");
+    OrcaSession other(otherDisplay, QStringLiteral("orca"));
+    if (bOtherFirst)
+        QVERIFY2(other.start(), qPrintable(other.failure()));
+
+    HeardGame heard;
+    QVERIFY2(heard.start(SavedGame{4, StepBoard, 1204, 5060, 32}), qPrintable(heard.failure()));
+    if (!bOtherFirst)
+        QVERIFY2(other.start(), qPrintable(other.failure()));
+
+    QVERIFY(xdotoolKey(QStringLiteral("Up")));
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] { return indexStartingWith(heard.heard(), QStringLiteral("Up: ")) >= 0; }, 30000),
+        qPrintable(heard.failureText(QStringLiteral("the step not heard"))));
+    QVERIFY2(other.isRunning(), "the other Orca ended");
+    QVERIFY2(heard.orca.isRunning(), "the tests' Orca ended");
 }
 
 QTEST_GUILESS_MAIN(TestOrca)

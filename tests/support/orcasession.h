@@ -18,12 +18,22 @@
 // The Orca screen reader at work on the test's X display, as a blind
 // player's desktop runs it: the openbox window manager, a private session
 // bus, Debian's AT-SPI bus launcher, speech-dispatcher and Orca itself
-// (packages orca and speech-dispatcher). The synthesizer is the tests' own
-// output module (tests/accessibility/speechcapture.py), which writes every
-// line Orca has spoken into a file: the test reads what the player heard.
+// (packages orca and speech-dispatcher), started by tests/support/ownorca.py
+// under a process name of its own. The synthesizer is the tests' own output
+// module (tests/support/speechcapture.py), which writes every line Orca has
+// spoken into a file: the test reads what the player heard.
 class OrcaSession : public HelperSession
 {
 public:
+    // On the test's display, or on another (":N"), and with the tests' Orca
+    // or another program (a player's own "orca").
+    explicit OrcaSession(const QString &display = QString(),
+                         const QString &orca = QStringLiteral(NUMBRAVA_OWNORCA))
+        : m_displayName(display)
+        , m_orcaProgram(orca)
+    {
+    }
+
     ~OrcaSession()
     {
         endProcess(m_orca);
@@ -37,12 +47,16 @@ public:
     bool start()
     {
         // A launcher of an earlier session may have left its address there.
-        if (!m_display.connect())
+        if (!m_display.connect(m_displayName))
             return fail(QStringLiteral("cannot connect to the X display"));
         m_display.deleteProperty("AT_SPI_BUS");
+        m_environment = QProcessEnvironment::systemEnvironment();
+        if (!m_displayName.isEmpty())
+            m_environment.insert(QStringLiteral("DISPLAY"), m_displayName);
 
         // The window manager first, as a desktop session starts it: Orca
         // follows the active window it names.
+        m_windowManager.setProcessEnvironment(m_environment);
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!m_windowManager.waitForStarted(10000) ||
             !QTest::qWaitFor([&] { return m_display.hasProperty("_NET_SUPPORTING_WM_CHECK"); },
@@ -51,7 +65,6 @@ public:
 
         if (!m_bus.start(m_dir.path()))
             return fail(QStringLiteral("dbus-daemon (package dbus) did not start"));
-        m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address());
         // Every socket, setting and log goes into the test's folder.
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
@@ -76,10 +89,10 @@ public:
                                        "start; its log:\n") +
                         readFile(QStringLiteral("speech-dispatcher.log")));
 
-        // No --replace: Orca allows one instance per user and would kill the
-        // screen reader of whoever runs the tests. Beside one, Orca says so
-        // and ends.
-        if (!startProgram(m_orca, QStringLiteral("orca"),
+        // Orca under a name of its own: it neither stops the screen reader of
+        // whoever runs the tests nor is stopped by it. No --replace, which
+        // would stop another test's Orca.
+        if (!startProgram(m_orca, m_orcaProgram,
                           {QStringLiteral("--user-prefs"), m_dir.filePath(QStringLiteral("orca")),
                            QStringLiteral("--debug-file"), debugLogPath()},
                           m_environment, QStringLiteral("orca.log")))
@@ -92,6 +105,7 @@ public:
     }
 
     QString sessionBusAddress() const { return m_bus.address(); }
+    bool isRunning() const { return m_orca.state() == QProcess::Running; }
 
     // What Orca has spoken since the last call, one line a message.
     QStringList spoken()
@@ -154,6 +168,8 @@ private:
         return lines;
     }
 
+    const QString m_displayName;
+    const QString m_orcaProgram;
     QProcessEnvironment m_environment;
     QProcess m_windowManager;
     SessionBus m_bus;

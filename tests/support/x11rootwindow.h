@@ -20,15 +20,17 @@ public:
             xcb_disconnect(m_pDisplay);
     }
 
-    // Right after an earlier session has left, the server may still be
-    // starting over and turn clients away.
-    bool connect()
+    // The test's display, or another one (":N"). Right after an earlier
+    // session has left, the server may still be starting over and turn
+    // clients away.
+    bool connect(const QString &display = QString())
     {
+        const QByteArray name = display.toLatin1();
         const bool bConnected = QTest::qWaitFor(
             [&] {
                 if (m_pDisplay)
                     xcb_disconnect(m_pDisplay);
-                m_pDisplay = xcb_connect(nullptr, nullptr);
+                m_pDisplay = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
                 return xcb_connection_has_error(m_pDisplay) == 0;
             },
             20000);

@@ -1,4 +1,5 @@
 #include "colourfind.h"
+#include "field/gamefieldprobe.h"
 #include "openboxsession.h"
 #include "startup.h"
 #include "windowparts.h"
@@ -229,15 +230,24 @@ void TestWindowFit::windowSizes()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.resize(size);
     QTRY_COMPARE_WITH_TIMEOUT(window.size(), size, 20000);
-    // The new game's tiles have grown in.
-    QTest::qWait(1000);
+    // The new game's tiles have grown in, and the last frame is painted: a
+    // loaded machine draws the frames later, but draws them all.
+    GameField *pField = fieldOf(window);
+    QVERIFY(QTest::qWaitFor(
+        [pField] {
+            if (GameFieldProbe::frame(*pField) <= 47)
+                return false;
+            // The last frame's paint may still wait in the queue.
+            QCoreApplication::sendPostedEvents();
+            return GameFieldProbe::frame(*pField) > 47;
+        },
+        20000));
 
     const QString fault = layoutFault(window);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     const QImage shot = window.screen()->grabWindow(0).toImage().scaled(
         window.screen()->geometry().size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const GameField *pField = fieldOf(window);
     const int nSize = pField->game()->size();
     for (int nRow = 0; nRow < nSize; ++nRow) {
         for (int nCol = 0; nCol < nSize; ++nCol) {
