@@ -1,35 +1,32 @@
 # shellcheck shell=bash
-# What the measuring scripts share: a throwaway X desktop, Xvfb with the
-# openbox window manager, as a player's, and small helpers. Sourced, not run.
+# What the measuring scripts and the Windows build's tests share: a throwaway
+# X desktop, Xvfb with the openbox window manager, as a player's, and small
+# helpers. Sourced, not run, from the project's top folder.
 # The script sets work (a temporary folder) and started (an array of the
 # process ids to stop, oldest first) before it calls start_desktop.
 
-# Installs the measuring tools when run as root, or says how; x11-utils
-# brings xprop. The others come with scripts/packages too.
+# Installs the desktop's tools, and any other packages named, when run as
+# root, or says how; x11-utils brings xprop. The desktop's tools come with
+# scripts/packages too.
 need_desktop_tools() {
-    local package missing=()
-    for package in xvfb openbox xdotool x11-utils; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing Debian packages. Install them with:" >&2
-        echo "    sudo apt-get install -y ${missing[*]}" >&2
-        exit 1
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update
-    apt-get install -y --no-install-recommends "${missing[@]}"
+    scripts/install-packages xvfb openbox xdotool x11-utils "$@"
 }
 
-# Waits up to ten seconds for a command to succeed.
-wait_for() {
-    local n
-    for ((n = 0; n < 100; n++)); do
+# wait_up_to SECONDS COMMAND...: waits for a command to succeed.
+wait_up_to() {
+    local n seconds=$1
+    shift
+    for ((n = 0; n < seconds * 10; n++)); do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
+    return 1
+}
+
+# Waits for a command to succeed, ten seconds or wait_seconds, and says what
+# it gave up on.
+wait_for() {
+    wait_up_to "${wait_seconds:-10}" "$@" && return 0
     echo "gave up waiting for: $*" >&2
     return 1
 }

@@ -64,7 +64,8 @@ void TestProcessEnd::tasksRunNewestFirstOnce()
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), nExitCode);
-    QCOMPARE(child.readAllStandardOutput(), QByteArray("last\nfirst\n"));
+    // Windows ends a text line with CR LF.
+    QCOMPARE(child.readAllStandardOutput().replace("\r\n", "\n"), QByteArray("last\nfirst\n"));
 }
 
 int main(int argc, char *argv[])

@@ -208,6 +208,9 @@ void TestFieldGeometry::sidePanels()
 
 void TestFieldGeometry::panelLayoutAtScoreZero()
 {
+#ifdef Q_OS_WIN
+    QSKIP("how a text is drawn in runs depends on the fonts, and Wine has none of Windows' own");
+#endif
     const auto field = showField(4, 4, QSize(1000, 500));
     const QList<QPixmap> pictures = standInPictures();
     GameFieldProbe::setPictures(*field, pictures);

@@ -430,6 +430,9 @@ void TestGlobalShortcut::filterNeverConsumes()
 
 void TestGlobalShortcut::platformWithoutHotKeysRefuses()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows registers hot keys whatever the windowing platform");
+#endif
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     QxtGlobalShortcutPrivate::setBackend(nullptr);
     QVERIFY(!QxtGlobalShortcutPrivate::backend());
