@@ -10,7 +10,7 @@
 
 namespace {
 
-// The tests' session manager (tests/session/xsmpmanager.c), driven line by line.
+// The tests' session manager (tests/support/xsmpmanager.c), driven line by line.
 class SessionManager
 {
 public:

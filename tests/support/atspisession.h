@@ -20,7 +20,7 @@
 // reader's user has it: a private session bus, Debian's AT-SPI bus launcher
 // (package at-spi2-core), which starts the accessibility bus and its registry
 // and puts the bus's address on the X root window (AT_SPI_BUS), and
-// tests/accessibility/atspireader.py, which plays the screen reader on that
+// tests/support/atspireader.py, which plays the screen reader on that
 // bus through the readers' own library (libatspi).
 class AtspiSession : public HelperSession
 {

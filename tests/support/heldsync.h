@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 // Helpers for tests that run a program with the tests' preloaded sync
-// library (tests/slowsync), which holds every sync while a file exists and
+// library (tests/support/slowsync.c), which holds every sync while a file exists and
 // logs each synced file's content.
 
 // Whether the process has a new file open in the folder that has no name

@@ -21,7 +21,7 @@
 // A desktop's portal for the tests: a private session bus with a
 // configuration of its own, Debian's portal front end
 // (/usr/libexec/xdg-desktop-portal) pointed at a .portal file of the test's,
-// and the fake desktop back end tests/portal/fakeshortcutsbackend.py behind
+// and the fake desktop back end tests/support/fakeshortcutsbackend.py behind
 // it, which records every call and takes orders.
 class PortalSession : public HelperSession
 {
