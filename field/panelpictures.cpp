@@ -1,8 +1,10 @@
 #include "panelpictures.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <future>
 
 namespace {
@@ -24,13 +26,33 @@ std::shared_future<QImage> &decoding(int nIndex)
     return decodings[nIndex];
 }
 
-void decodeAhead(int nIndex)
+// A decoding still running when the program ends would read with the image
+// readers that the toolkit's end takes away: the application waits for it
+// while it ends.
+void finishDecodings()
 {
-    if (nIndex < PanelPictures::Count && !decoding(nIndex).valid())
-        decoding(nIndex) = std::async(std::launch::async, readPicture, nIndex).share();
+    for (int i = 0; i < PanelPictures::Count; ++i) {
+        if (decoding(i).valid())
+            decoding(i).wait();
+    }
 }
 
 } // namespace
+
+PanelPictures::Reader &PanelPictures::reader()
+{
+    static Reader s_read = readPicture;
+    return s_read;
+}
+
+void PanelPictures::readAhead(int nIndex)
+{
+    if (nIndex >= Count || decoding(nIndex).valid())
+        return;
+    decoding(nIndex) = std::async(std::launch::async, reader(), nIndex).share();
+    // Once a picture, so also for an application made after an earlier one.
+    qAddPostRoutine(finishDecodings);
+}
 
 PanelPictures::PanelPictures(const QList<QPixmap> &pictures)
     : m_bGiven(true)
@@ -42,12 +64,18 @@ PanelPictures::PanelPictures(const QList<QPixmap> &pictures)
 void PanelPictures::prepare(int nIndex) const
 {
     if (!m_bGiven)
-        decodeAhead(nIndex);
+        readAhead(nIndex);
 }
 
 bool PanelPictures::isRead(int nIndex)
 {
     return decoding(nIndex).valid();
+}
+
+bool PanelPictures::isBeingRead(int nIndex)
+{
+    return decoding(nIndex).valid() &&
+        decoding(nIndex).wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 const QPixmap &PanelPictures::at(int nIndex) const
@@ -59,9 +87,9 @@ const QPixmap &PanelPictures::at(int nIndex) const
     if (m_pictures[nIndex].isNull()) {
         // A picture wanted now and not decoded ahead is decoded here.
         if (!decoding(nIndex).valid())
-            decoding(nIndex) = std::async(std::launch::deferred, readPicture, nIndex).share();
+            decoding(nIndex) = std::async(std::launch::deferred, reader(), nIndex).share();
         m_pictures[nIndex] = QPixmap::fromImage(decoding(nIndex).get());
-        decodeAhead(nIndex + 1);
+        readAhead(nIndex + 1);
     }
     return m_pictures[nIndex];
 }

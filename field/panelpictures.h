@@ -1,6 +1,7 @@
 #ifndef NUMBRAVA_PANELPICTURES_H
 #define NUMBRAVA_PANELPICTURES_H
 
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 
@@ -23,10 +24,19 @@ public:
     // Starts reading picture nIndex + 1 on another thread, unless it is read
     // or being read already.
     void prepare(int nIndex) const;
-    // Whether the program has begun to read picture nIndex + 1.
+    // Whether the program has begun to read picture nIndex + 1, and whether
+    // it is reading it still.
     static bool isRead(int nIndex);
+    static bool isBeingRead(int nIndex);
 
 private:
+    friend class PanelPicturesProbe; // lets the tests make reading slow
+
+    // How a picture is read from the resources.
+    using Reader = QImage (*)(int nIndex);
+    static Reader &reader();
+    static void readAhead(int nIndex);
+
     mutable QPixmap m_pictures[Count];
     bool m_bGiven = false;
 };
