@@ -100,7 +100,14 @@ public:
     // over the defaults above (an empty value removes the variable).
     void setVariable(const QString &name, const QString &value) { m_variables.insert(name, value); }
 
-    bool waitForExit(int nMilliseconds = 30000) { return m_process.waitForFinished(nMilliseconds); }
+    // True once the game has ended. It may have ended already, while the test
+    // ran an event loop of its own, where QProcess would answer false.
+    bool waitForExit(int nMilliseconds = 30000)
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return m_process.error() != QProcess::FailedToStart;
+        return m_process.waitForFinished(nMilliseconds);
+    }
     QProcess &process() { return m_process; }
 
     static QString xdotool(const QStringList &arguments)
