@@ -1,3 +1,4 @@
+#include "bridgestart.h"
 #include "mainwindow.h"
 #include "messagehandler.h"
 #include "setasidebox.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     StartVariables startVariables;
     auto app = std::make_unique<QApplication>(argc, argv);
+    startAccessibilityBridge();
     // Before the claim, so that a box it may need has the product's look.
     auto styleSheet = std::make_unique<QFile>();
     configureApplication(*app, *styleSheet);

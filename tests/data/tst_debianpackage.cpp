@@ -1,5 +1,7 @@
 #include "toolrun.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -34,6 +36,7 @@ private:
         return m_dir.filePath(QStringLiteral("root/") + path);
     }
     QString field(const QString &name) const;
+    static QStringList packagesHolding(const QString &library);
 
     QTemporaryDir m_dir;
     QString m_package;
@@ -62,6 +65,24 @@ void TestDebianPackage::initTestCase()
     QVERIFY2(unpack.succeeded(), unpack.log().constData());
 }
 
+// The installed packages that hold a library of that file name, by dpkg.
+QStringList TestDebianPackage::packagesHolding(const QString &library)
+{
+    const ToolRun search = runTool(QStringLiteral("dpkg-query"),
+                                   {QStringLiteral("-S"), QStringLiteral("*/") + library});
+    QStringList holders;
+    for (const QByteArray &line : search.output.split('\n')) {
+        // "libqt5core5t64:amd64: /usr/lib/x86_64-linux-gnu/libQt5Core.so.5"
+        const QString path = QString::fromUtf8(line.mid(line.indexOf(": ") + 2));
+        if (line.isEmpty() || !path.endsWith(QLatin1Char('/') + library))
+            continue;
+        for (const QByteArray &holder : line.left(line.indexOf(": ")).split(','))
+            holders << QString::fromUtf8(holder.trimmed()).section(QLatin1Char(':'), 0, 0);
+    }
+    holders.removeDuplicates();
+    return holders;
+}
+
 QString TestDebianPackage::field(const QString &name) const
 {
     return QString::fromUtf8(
@@ -79,16 +100,26 @@ void TestDebianPackage::controlFields()
     QVERIFY(field(QStringLiteral("Maintainer"))
                 .endsWith(QStringLiteral("<" NUMBRAVA_MAINTAINER_EMAIL ">")));
 
-    // dpkg-shlibdeps found the libraries the game links, with their versions.
+    // dpkg-shlibdeps found the libraries the game links, with their versions:
+    // for each, the package of this release that holds it (libqt5core5a in
+    // Debian 12, libqt5core5t64 in Debian 13).
     const QString depends = field(QStringLiteral("Depends"));
     QStringList packages;
     for (const QString &entry : depends.split(QRegularExpression(QStringLiteral(", | \\| "))))
         packages << entry.section(QLatin1Char(' '), 0, 0);
     for (const char *library :
-         {"libc6", "libstdc++6", "libqt5core5a", "libqt5gui5", "libqt5widgets5", "libqt5network5",
-          "libqt5x11extras5", "libqt5dbus5", "libxcb1", "libxcb-keysyms1", "libx11-6"})
-        QVERIFY2(packages.contains(QLatin1String(library)), qPrintable(depends));
-    QVERIFY2(depends.contains(QStringLiteral("libqt5widgets5 (>= ")), qPrintable(depends));
+         {"libc.so.6", "libstdc++.so.6", "libQt5Core.so.5", "libQt5Gui.so.5", "libQt5Widgets.so.5",
+          "libQt5Network.so.5", "libQt5X11Extras.so.5", "libQt5DBus.so.5", "libxcb.so.1",
+          "libxcb-keysyms.so.1", "libX11.so.6"}) {
+        const QStringList holders = packagesHolding(QLatin1String(library));
+        QVERIFY2(!holders.isEmpty(), library);
+        const bool bDepended = std::any_of(holders.cbegin(), holders.cend(),
+                                           [&](const QString &p) { return packages.contains(p); });
+        QVERIFY2(bDepended,
+                 qPrintable(holders.join(QLatin1Char(' ')) + QStringLiteral(" not in ") + depends));
+    }
+    const QString widgets = packagesHolding(QStringLiteral("libQt5Widgets.so.5")).value(0);
+    QVERIFY2(depends.contains(widgets + QStringLiteral(" (>= ")), qPrintable(depends));
     // A native Wayland client where the desktop asks Qt for one.
     QCOMPARE(field(QStringLiteral("Recommends")), QStringLiteral("qtwayland5"));
 

@@ -85,11 +85,15 @@ public:
     }
 
 private:
+    // Straight from the descriptor, not through std::cin: glibc 2.41 takes
+    // stdin's lock in exit(), which a getline() blocked here would hold.
     void read()
     {
-        std::string line;
-        while (std::getline(std::cin, line))
-            add(line);
+        QFile input;
+        if (input.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            for (QByteArray line = input.readLine(); !line.isEmpty(); line = input.readLine())
+                add(line.trimmed().toStdString());
+        }
         add("end");
     }
 

@@ -30,14 +30,16 @@ struct ProtocolLog
     // content: it says so with a frame callback's done.
     bool windowShown() const
     {
-        const int nAck =
-            indexOf(QRegularExpression(QStringLiteral("-> xdg_surface@\\d+\\.ack_configure\\(")));
+        const int nAck = indexOf(
+            QRegularExpression(QStringLiteral("-> xdg_surface[@#]\\d+\\.ack_configure\\(")));
         if (nAck < 0)
             return false;
         const int nAttach = indexOf(
-            QRegularExpression(QStringLiteral("-> wl_surface@\\d+\\.attach\\(wl_buffer@")), nAck);
+            QRegularExpression(QStringLiteral("-> wl_surface[@#]\\d+\\.attach\\(wl_buffer[@#]")),
+            nAck);
         return nAttach >= 0 &&
-            indexOf(QRegularExpression(QStringLiteral("wl_callback@\\d+\\.done\\(")), nAttach) >= 0;
+            indexOf(QRegularExpression(QStringLiteral("wl_callback[@#]\\d+\\.done\\(")), nAttach) >=
+            0;
     }
 
     // Every window geometry the game set after a configuration of a size,
@@ -46,9 +48,9 @@ struct ProtocolLog
     QStringList geometryMismatches() const
     {
         const QRegularExpression configure(
-            QStringLiteral("xdg_toplevel@\\d+\\.configure\\((\\d+), (\\d+), array"));
+            QStringLiteral("xdg_toplevel[@#]\\d+\\.configure\\((\\d+), (\\d+), array"));
         const QRegularExpression geometry(QStringLiteral(
-            "-> xdg_surface@\\d+\\.set_window_geometry\\(-?\\d+, -?\\d+, (\\d+), (\\d+)\\)"));
+            "-> xdg_surface[@#]\\d+\\.set_window_geometry\\(-?\\d+, -?\\d+, (\\d+), (\\d+)\\)"));
         QStringList mismatches;
         QSize configured;
         for (const QString &line : lines) {
