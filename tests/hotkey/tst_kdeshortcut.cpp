@@ -25,8 +25,9 @@ QString startGame(GameProcess &game, WestonSession &weston, const KdeSession &kd
 
 } // namespace
 
-// The system-wide Esc on Debian 12's real KDE Plasma path: the portal front
-// end, KDE's back end and its shortcut daemon, which nobody here wrote.
+// The system-wide Esc on Debian's real KDE Plasma path (Plasma 5.27 on Debian
+// 12, 6.3 on Debian 13): the portal front end, KDE's back end and its
+// shortcut daemon, which nobody here wrote.
 class TestKdeShortcut : public QObject
 {
     Q_OBJECT

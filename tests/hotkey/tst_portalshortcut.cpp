@@ -57,11 +57,11 @@ void TestPortalShortcut::waylandBindsActivatesAndCloses()
     QCOMPARE(bind.value(QStringLiteral("parent_window")).toString(), QString());
     const QString session = bind.value(QStringLiteral("session")).toString();
     const QJsonObject create = portal.callsNamed(QStringLiteral("CreateSession")).last().toObject();
+    // The bind is made in the session the game created. What the desktop
+    // sees of the shortcuts the game also sends with the session depends on
+    // the front end (1.16 hands them on, 1.20 drops them), so only the bind
+    // counts here; KDE Plasma 5.27, which takes them there, has its own test.
     QCOMPARE(create.value(QStringLiteral("session")).toString(), session);
-    // The shortcuts come with the session too, for desktops that take them
-    // only there (KDE Plasma 5.27).
-    QCOMPARE(create.value(QStringLiteral("shortcuts")).toArray(),
-             QJsonArray{shortcut.value(QStringLiteral("id"))});
     // The bind is confirmed by the desktop's list.
     QTRY_COMPARE_WITH_TIMEOUT(portal.callsNamed(QStringLiteral("ListShortcuts")).size(), 1, 30000);
 

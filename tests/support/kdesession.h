@@ -12,16 +12,20 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// KDE Plasma's side of the desktop portal's global shortcuts, as Debian 12
-// ships it, on a private session bus: Debian's portal front end
+// KDE Plasma's side of the desktop portal's global shortcuts, as Debian ships
+// it, on a private session bus: Debian's portal front end
 // (/usr/libexec/xdg-desktop-portal) choosing kde.portal by
 // XDG_CURRENT_DESKTOP=KDE, the KDE back end xdg-desktop-portal-kde (package
-// xdg-desktop-portal-kde, offscreen) and KDE's shortcut daemon kglobalaccel5
-// (package libkf5globalaccel-bin) on an X server of its own. Each part can be
+// xdg-desktop-portal-kde, offscreen) and KDE's shortcut daemon on an X server
+// of its own: kglobalaccel5 of Plasma 5 (Debian 12, package
+// libkf5globalaccel-bin) or kglobalacceld of Plasma 6 (Debian 13, package
+// kglobalacceld, which libkf5globalaccel-bin only pulls in). Each part can be
 // left out, and the daemon started late.
 class KdeSession : public HelperSession
 {
@@ -85,9 +89,14 @@ public:
         return true;
     }
 
-    // kglobalaccel5 on an Xvfb of its own, as late as the test likes.
+    // The shortcut daemon on an Xvfb of its own, as late as the test likes.
     bool startShortcutDaemon()
     {
+        const QString daemon = shortcutDaemon();
+        if (daemon.isEmpty())
+            return fail(QStringLiteral("KDE's shortcut daemon, kglobalaccel5 (package "
+                                       "libkf5globalaccel-bin) or kglobalacceld (package "
+                                       "kglobalacceld), is not installed"));
         const QString display = m_daemonDisplay.start(QSize(640, 480));
         if (display.isEmpty())
             return fail(QStringLiteral("Xvfb (package xvfb) did not start for kglobalaccel"));
@@ -95,12 +104,25 @@ public:
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        if (!startProgram(m_daemon, QStringLiteral("kglobalaccel5"), {}, environment,
-                          QStringLiteral("kglobalaccel.log")) ||
+        if (!startProgram(m_daemon, daemon, {}, environment, QStringLiteral("kglobalaccel.log")) ||
             !waitForBusName(m_connection, QStringLiteral("org.kde.kglobalaccel")))
-            return fail(QStringLiteral("kglobalaccel5 (package libkf5globalaccel-bin) did not "
-                                       "start"));
+            return fail(daemon + QStringLiteral(" did not start: ") +
+                        readFile(QStringLiteral("kglobalaccel.log")));
         return true;
+    }
+
+    // The release's shortcut daemon, by its path: Plasma 6's kglobalacceld
+    // is no command but lies in the libexec folder beside KDE's portal back
+    // end; Plasma 5's kglobalaccel5 is a command. Empty when neither is
+    // there.
+    static QString shortcutDaemon()
+    {
+        const QString plasma6 = QStandardPaths::findExecutable(
+            QStringLiteral("kglobalacceld"),
+            {QFileInfo(QStringLiteral(NUMBRAVA_KDEPORTAL)).path(), QStringLiteral("/usr/libexec")});
+        if (!plasma6.isEmpty())
+            return plasma6;
+        return QStandardPaths::findExecutable(QStringLiteral("kglobalaccel5"));
     }
 
     QString address() const { return m_bus.address(); }

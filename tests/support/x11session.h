@@ -44,12 +44,22 @@ public:
     {
         if (!launch())
             return QString();
-        // Qt also gives a hidden helper window the application's name.
-        return xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                        QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                        QStringLiteral("^Numbrava$")})
-            .split(QLatin1Char('\n'))
-            .value(0);
+        // Qt also gives a hidden helper window the application's name. A
+        // search ends with an X error, and prints nothing, when a window it
+        // reads goes away meanwhile (as the toolkit's helper windows do while
+        // the game starts): it is asked again while the game runs.
+        QString window;
+        const bool bEnded = QTest::qWaitFor(
+            [&] {
+                window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                  QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                  QStringLiteral("^Numbrava$")})
+                             .split(QLatin1Char('\n'))
+                             .value(0);
+                return !window.isEmpty() || m_process.state() != QProcess::Running;
+            },
+            60000);
+        return bEnded ? window : QString();
     }
 
     // Starts the game without looking for its window, which a Wayland
