@@ -4,6 +4,7 @@
 #include "firstframeicons.h"
 #include "gamefield.h"
 #include "outcome.h"
+#include "pendinginput.h"
 #include "qxtglobalshortcut.h"
 #include "scorebar.h"
 #include "settingsname.h"
@@ -48,7 +49,7 @@ void MainWindow::ctor()
     // Esc pressed anywhere, also in another application, saves and quits.
     m_pShortcut = new QxtGlobalShortcut(QKeySequence(QStringLiteral("Esc")), this);
     m_pShortcut->setDescription(tr("Save the game and quit"));
-    connect(m_pShortcut, SIGNAL(activated()), this, SLOT(onTriggeredExit()));
+    connect(m_pShortcut, SIGNAL(activated()), this, SLOT(onActivatedShortcut()));
     connect(m_pShortcut, SIGNAL(refused()), this, SLOT(onShortcutRefused()));
     connect(qApp, SIGNAL(commitDataRequest(QSessionManager &)), this,
             SLOT(onSessionSaveRequest(QSessionManager &)));
@@ -215,6 +216,13 @@ void MainWindow::onTriggeredNewGame()
 
 void MainWindow::onTriggeredExit()
 {
+    close();
+}
+
+// The system-wide Esc quits after what the player did before it.
+void MainWindow::onActivatedShortcut()
+{
+    playPendingInput();
     close();
 }
 

@@ -48,6 +48,7 @@ protected slots:
     void onTriggeredHelp();
     void onTriggeredAbout();
     void onTriggeredExit();
+    void onActivatedShortcut();
     void onTriggeredThemeGirls(bool);
     void onTriggeredThemeClassic(bool);
     void onTriggeredReadBoard();

@@ -82,6 +82,9 @@ void MainWindow::placeNewField(int nSize, bool themeGirls)
     pField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *pLayout = qobject_cast<QBoxLayout *>(m_pCentral->layout());
     pLayout->insertWidget(1, pField);
+    // Shown now, not on the layout's later turn: a hidden field takes no
+    // focus, and an arrow typed right after the switch would be lost.
+    pField->show();
     pLayout->invalidate();
 }
 

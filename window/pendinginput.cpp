@@ -1,0 +1,17 @@
+#include "pendinginput.h"
+
+#include <qpa/qwindowsysteminterface.h>
+
+#ifdef Q_OS_WIN
+void playPendingKeyboardMessages();
+#endif
+
+void playPendingInput()
+{
+#ifdef Q_OS_WIN
+    playPendingKeyboardMessages();
+#endif
+    // What the display sent before the Esc has been read by now: it waits in
+    // the toolkit's queue of window-system events, in its order.
+    QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::AllEvents);
+}
