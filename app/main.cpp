@@ -23,8 +23,26 @@
 
 #include <memory>
 
+namespace {
+
+// A termination signal came: the start ends, releasing what it took.
+bool endRequested()
+{
+#ifdef Q_OS_UNIX
+    return TerminationRequests::requested();
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    // From here on a termination signal ends the program in order.
+    TerminationRequests::install();
+#endif
     qInstallMessageHandler(silentMessageHandler);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
@@ -34,6 +52,15 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     StartVariables startVariables;
     auto app = std::make_unique<QApplication>(argc, argv);
+#ifdef Q_OS_UNIX
+    // The end of the session, or kill, closes every window, a box of the
+    // start included: a game is saved as when the player closes it.
+    auto terminationRequests = std::make_unique<TerminationRequests>();
+    QObject::connect(terminationRequests.get(), &TerminationRequests::received,
+                     &QApplication::closeAllWindows);
+#endif
+    if (endRequested())
+        return 0;
     startAccessibilityBridge();
     // Before the claim, so that a box it may need has the product's look.
     auto styleSheet = std::make_unique<QFile>();
@@ -41,13 +68,17 @@ int main(int argc, char *argv[])
     // A second start only brings the running game to the front.
     const QString settingsFile = settingsFilePath();
     auto instance = std::make_unique<SingleInstance>(QFileInfo(settingsFile).absolutePath());
-    switch (instance->claim()) {
+    const SingleInstance::Claim claim = instance->claim();
+    if (endRequested())
+        return 0;
+    switch (claim) {
     case SingleInstance::Claim::Play:
         break;
     case SingleInstance::Claim::AskedRunningGame:
         return 0;
     case SingleInstance::Claim::NoAnswer:
-        if (!askStartAnyway(instance->holderHost()))
+        // A termination signal closes the box, as Quit does.
+        if (!askStartAnyway(instance->holderHost()) || endRequested())
             return 0;
         instance->takeOver();
         break;
@@ -66,13 +97,6 @@ int main(int argc, char *argv[])
     // From the close on, a later start waits for this game's end and plays.
     QObject::connect(window.get(), &MainWindow::closing, instance.get(),
                      &SingleInstance::setQuitting);
-#ifdef Q_OS_UNIX
-    // The end of the session, or kill, closes every window: the game is saved
-    // as when the player closes it.
-    auto terminationRequests = std::make_unique<TerminationRequests>();
-    QObject::connect(terminationRequests.get(), &TerminationRequests::received,
-                     &QApplication::closeAllWindows);
-#endif
     window->showMaximized();
     startVariables.release();
     if (!setAside.isEmpty()) {

@@ -1,0 +1,140 @@
+#include "testfiles.h"
+#include "x11session.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+namespace {
+
+// True once the process catches SIGTERM, SIGINT and SIGHUP, by the kernel's
+// mask of caught signals.
+bool catchesTerminationSignals(qint64 nPid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(nPid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:"))
+            continue;
+        bool bOk = false;
+        const qulonglong nMask = line.mid(7).trimmed().toULongLong(&bOk, 16);
+        const qulonglong nWanted =
+            (1ULL << (SIGTERM - 1)) | (1ULL << (SIGINT - 1)) | (1ULL << (SIGHUP - 1));
+        return bOk && (nMask & nWanted) == nWanted;
+    }
+    return false;
+}
+
+// The visible windows with exactly this title.
+QStringList windowsNamed(const QString &title)
+{
+    const QString found = GameProcess::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+         QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+    return found.isEmpty() ? QStringList() : found.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// SIGTERM, SIGINT and SIGHUP end a start in order at every moment: it exits
+// with 0 and leaves nothing of its own behind, and what belongs to another
+// game stays as it was.
+class TestSignalsAtStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startEndsInOrder_data();
+    void startEndsInOrder();
+};
+
+void TestSignalsAtStart::startEndsInOrder_data()
+{
+    QTest::addColumn<int>("nSignal");
+    QTest::addColumn<QString>("moment");
+    const std::pair<int, const char *> signalNames[] = {
+        {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto &[nSignal, name] : signalNames) {
+        for (const char *moment : {"as soon as it catches signals", "asking a stopped game",
+                                   "in the Start anyway box", "with its window"})
+            QTest::addRow("%s %s", name, moment) << nSignal << QString::fromLatin1(moment);
+    }
+}
+
+void TestSignalsAtStart::startEndsInOrder()
+{
+    QFETCH(int, nSignal);
+    QFETCH(QString, moment);
+    // The games' local servers in a folder of the test's own, to see them go.
+    QTemporaryDir serverFolder;
+    const bool bOtherGame = moment == QLatin1String("asking a stopped game") ||
+        moment == QLatin1String("in the Start anyway box");
+
+    GameProcess other;
+    other.setVariable(QStringLiteral("TMPDIR"), serverFolder.path());
+    QByteArray otherLock;
+    if (bOtherGame) {
+        QVERIFY(!startPlaying(other).isEmpty());
+        otherLock = fileBytes(other.lockPath());
+        QCOMPARE(::kill(pid_t(other.process().processId()), SIGSTOP), 0);
+    }
+    const QDir settingsFolder = QFileInfo(other.iniPath()).dir();
+    const QStringList settingsFiles =
+        settingsFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList servers = QDir(serverFolder.path()).entryList(QDir::System);
+
+    // The start under test shares the other game's settings and servers.
+    QDir configHome = settingsFolder;
+    configHome.cdUp();
+    QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.path());
+    environment.insert(QStringLiteral("TMPDIR"), serverFolder.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    start.setProcessChannelMode(QProcess::ForwardedChannels);
+    start.setProcessEnvironment(environment);
+    start.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
+    QVERIFY(start.waitForStarted(10000));
+    QVERIFY(QTest::qWaitFor([&] { return catchesTerminationSignals(start.processId()); }, 30000));
+    if (moment == QLatin1String("in the Start anyway box")) {
+        QVERIFY2(
+            QTest::qWaitFor(
+                [] {
+                    return !windowsNamed(QStringLiteral("Already running - Numbrava")).isEmpty();
+                },
+                60000),
+            "the start did not ask the player");
+    } else if (moment == QLatin1String("with its window")) {
+        QVERIFY2(QTest::qWaitFor([] { return !windowsNamed(QStringLiteral("Numbrava")).isEmpty(); },
+                                 60000),
+                 "no game window");
+    }
+    QCOMPARE(::kill(pid_t(start.processId()), nSignal), 0);
+    QVERIFY(start.waitForFinished(90000));
+    QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(start.exitCode(), 0);
+
+    // Nothing of the start's own is left: no lock, no server, no lock's
+    // leftovers; another game's are as they were.
+    if (bOtherGame)
+        QCOMPARE(fileBytes(other.lockPath()), otherLock);
+    QStringList afterwards =
+        settingsFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    // A start that had its window saved its game.
+    if (!bOtherGame)
+        afterwards.removeAll(QStringLiteral("NumbravaApp.ini"));
+    QCOMPARE(afterwards, settingsFiles);
+    QCOMPARE(QDir(serverFolder.path()).entryList(QDir::System), servers);
+    if (bOtherGame) {
+        QCOMPARE(::kill(pid_t(other.process().processId()), SIGCONT), 0);
+        QVERIFY(xdotoolKey(QStringLiteral("Escape")));
+        QVERIFY(other.waitForExit());
+        QCOMPARE(other.process().exitCode(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSignalsAtStart)
+#include "tst_signalsatstart.moc"
