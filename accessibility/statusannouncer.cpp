@@ -47,10 +47,14 @@ void StatusAnnouncer::say(const QString &text)
 }
 
 // A notification that shows itself is what Orca speaks; its name is the news.
+// The new name is told first: Orca 48 reads it from the accessibility bus's
+// cache, which keeps the old news until told (Orca 43 asked the game).
 void StatusAnnouncer::speak()
 {
     m_text = m_pending;
     m_pending.clear();
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent event(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
 }

@@ -9,8 +9,9 @@ class QStatusBar;
 
 // Speaks short news through a screen reader: the status line's messages,
 // what a step did, the board on request. A screen reader hears it as a
-// notification of the status bar, which Orca speaks in a few words, by its
-// text alone, wherever the keyboard is. Nothing on the screen changes, and
+// notification of the status bar, which Orca speaks in a few words,
+// wherever the keyboard is: by its text alone (Orca 43), or after the word
+// "notification" (Orca 48). Nothing on the screen changes, and
 // while no screen reader runs nothing is done at all.
 class StatusAnnouncer : public QObject
 {

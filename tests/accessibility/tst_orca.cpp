@@ -50,13 +50,18 @@ int newTileOf(const std::vector<int> &moved, const std::vector<int> &after)
     return nNew;
 }
 
-int indexStartingWith(const QStringList &lines, const QString &start, int nFrom = 0)
+// What a step says: what it did, and where its new tile came.
+const QString StepPattern =
+    QStringLiteral("(Up|Down|Left|Right): (no merges|nothing moves|\\d+ "
+                   "merges?, \\+[0-9,]+); new [24] at row \\d+, column \\d+");
+
+// Where heard (as OrcaSession::heardAs() gives it) holds a match of that
+// pattern as whole words; -1 when none.
+int findPattern(const QString &heard, const QString &pattern)
 {
-    for (int i = nFrom; i < lines.size(); ++i) {
-        if (lines.at(i).startsWith(start))
-            return i;
-    }
-    return -1;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("(?:^| )(%1)(?= |$)").arg(pattern)).match(heard);
+    return match.hasMatch() ? match.capturedStart(1) : -1;
 }
 
 // The real game with a saved game on a desktop where Orca runs.
@@ -83,26 +88,24 @@ struct HeardGame
             m_failure = QStringLiteral("the game window did not appear");
             return false;
         }
-        const QString board = QStringLiteral("Board %1 by %1.").arg(saved.nSize);
-        if (!orca.waitForSpoken(board, 60000) || !waitForSpokenStart(QStringLiteral("Score "))) {
+        // The board's name, then its size and the numbers it describes.
+        const QString board =
+            QStringLiteral("Board %1 by %1 table with %1 rows %1 columns Score").arg(saved.nSize);
+        if (!QTest::qWaitFor([&] { return hears(board); }, 60000)) {
             m_failure =
                 QStringLiteral("Orca did not tell the board; it said:\n") + orca.transcript();
             return false;
         }
-        m_opening = take();
+        m_opening = said();
+        take();
         return true;
     }
 
     QString failure() const { return m_failure; }
-    QStringList opening() const { return m_opening; }
+    // What Orca said from the game's start up to the board, as said() gives it.
+    QString opening() const { return m_opening; }
 
-    bool waitForSpokenStart(const QString &start, int nMilliseconds = 30000)
-    {
-        return QTest::qWaitFor([&] { return indexStartingWith(heard(), start) >= 0; },
-                               nMilliseconds);
-    }
-
-    // What Orca said since the last call of take().
+    // What Orca said since the last call of take(), line by line.
     QStringList heard()
     {
         m_heard += orca.spoken();
@@ -113,6 +116,15 @@ struct HeardGame
         const QStringList lines = heard();
         m_heard.clear();
         return lines;
+    }
+
+    // The same as the player heard it, whatever Orca's version
+    // (OrcaSession::heardAs()).
+    QString said() { return OrcaSession::heardAs(heard()); }
+    bool hears(const QString &phrase) { return OrcaSession::find(said(), phrase) >= 0; }
+    bool waitToHear(const QString &phrase, int nMilliseconds = 30000)
+    {
+        return QTest::qWaitFor([&] { return hears(phrase); }, nMilliseconds);
     }
 
     QString failureText(const QString &what)
@@ -138,14 +150,14 @@ struct HeardGame
                                   QStringLiteral("Right"), QStringLiteral("Right")});
             bool bReached = true;
             for (int i = 0; i < nItem && bReached; ++i) {
-                const int nBefore = heard().size();
+                const int nBefore = said().size();
                 GameProcess::xdotool({QStringLiteral("key"), QStringLiteral("Down")});
                 bReached = QTest::qWaitFor(
-                    [&] { return indexStartingWith(heard(), items.at(i), nBefore) >= 0; }, 15000);
+                    [&] { return OrcaSession::find(said(), items.at(i), nBefore) >= 0; }, 15000);
             }
             if (bReached) {
                 GameProcess::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-                if (waitForSpokenStart(title, 15000))
+                if (waitToHear(title, 15000))
                     return true;
             }
             GameProcess::xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
@@ -157,7 +169,7 @@ struct HeardGame
 
 private:
     QStringList m_heard;
-    QStringList m_opening;
+    QString m_opening;
     QString m_failure;
 };
 
@@ -172,6 +184,7 @@ class TestOrca : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void stepIsSpokenBriefly_data();
     void stepIsSpokenBriefly();
     void boardOnRequestAndCellsByTheFocus();
@@ -183,6 +196,13 @@ private slots:
     void besideAnotherOrca_data();
     void besideAnotherOrca();
 };
+
+// The boxes' Close button is told by its role as the desktop names it.
+void TestOrca::initTestCase()
+{
+    QVERIFY2(!OrcaSession::pushButtonRole().isEmpty(),
+             "AT-SPI's Python binding (packages python3-gi, gir1.2-atspi-2.0) named no role");
+}
 
 void TestOrca::stepIsSpokenBriefly_data()
 {
@@ -199,7 +219,7 @@ void TestOrca::stepIsSpokenBriefly_data()
 }
 
 // After an arrow Orca says what the step did and where the new tile came, in
-// one line and nothing more: the score stays in the board's description.
+// one message and nothing more: the score stays in the board's description.
 void TestOrca::stepIsSpokenBriefly()
 {
     QFETCH(QString, key);
@@ -214,17 +234,22 @@ void TestOrca::stepIsSpokenBriefly()
     QVERIFY(QTest::qWaitFor([&] { return heard.board() != StepBoard; }, 30000));
     const int nNew = newTileOf(moved, heard.board());
     QVERIFY2(nNew >= 0, qPrintable(savedBoard(heard.game)));
-    const QString line = QStringLiteral("%1; new %2 at %3.")
+    const QString line = QStringLiteral("%1; new %2 at %3")
                              .arg(summary)
                              .arg(heard.board()[std::size_t(nNew)])
                              .arg(place(nNew));
-    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(line); }, 30000),
+    QVERIFY2(heard.waitToHear(line),
              qPrintable(heard.failureText(QStringLiteral("expected \"%1\"").arg(line))));
     // A figure for the record, not a limit: machines differ.
     qInfo("%s spoken %lld ms after the key", qPrintable(key), clock.elapsed());
-    // Anything more would have come with it.
-    QTest::qWait(1000);
-    QCOMPARE(heard.take(), QStringList{line});
+    // Anything more of this step would come before the next step's words.
+    QVERIFY(xdotoolKey(QStringLiteral("Down")));
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] { return OrcaSession::find(heard.said(), QStringLiteral("Down:")) >= 0; }, 30000),
+        qPrintable(heard.failureText(QStringLiteral("the next step not heard"))));
+    const QString said = heard.said();
+    QCOMPARE(said.left(OrcaSession::find(said, QStringLiteral("Down:"))).trimmed(), line);
 }
 
 // B has the whole board read row by row; Ctrl and the arrows move Orca's
@@ -240,37 +265,23 @@ void TestOrca::boardOnRequestAndCellsByTheFocus()
     QCOMPARE(rows,
              QStringLiteral("Row 1: 2, 4, empty, empty. Row 2: 2, 4, empty, empty. Row 3: "
                             "4, empty, empty, empty. Row 4: 16, empty, empty, empty."));
-    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(rows); }, 30000),
-             qPrintable(heard.failureText(QStringLiteral("no board"))));
+    QVERIFY2(heard.waitToHear(rows), qPrintable(heard.failureText(QStringLiteral("no board"))));
     heard.take();
 
-    // The first move lands on the first cell, and Orca reads its row; along
-    // the row it reads the cell alone.
+    // The first move lands on the first cell, and Orca reads its row, cell
+    // by cell; along the row it reads the cell alone.
     QVERIFY(xdotoolKey(QStringLiteral("ctrl+Right")));
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     const QStringList lines = heard.heard();
-                     const int nFirst = lines.indexOf(QStringLiteral("2."));
-                     return nFirst >= 0 &&
-                         lines.mid(nFirst, 4) ==
-                         QStringList{QStringLiteral("2."), QStringLiteral("4."),
-                                     QStringLiteral("empty."), QStringLiteral("empty.")};
-                 },
-                 30000),
+    QVERIFY2(heard.waitToHear(QStringLiteral("2 4 empty empty")),
              qPrintable(heard.failureText(QStringLiteral("no first row"))));
     heard.take();
     QVERIFY(xdotoolKey(QStringLiteral("ctrl+Right")));
-    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(QStringLiteral("4.")); }, 30000),
+    QVERIFY2(heard.waitToHear(QStringLiteral("4")),
              qPrintable(heard.failureText(QStringLiteral("not the second cell"))));
     heard.take();
+    // The cell's tile and its place.
     QVERIFY(xdotoolKey(QStringLiteral("KP_Enter")));
-    QVERIFY2(
-        QTest::qWaitFor(
-            [&] { return heard.heard().contains(QStringLiteral("column 2 of 4 row 1 of 4.")); },
-            30000),
-        qPrintable(heard.failureText(QStringLiteral("Where Am I told no place"))));
-    const QStringList whereAmI = heard.take();
-    QVERIFY2(whereAmI.contains(QStringLiteral("table cell.")), qPrintable(whereAmI.join('\n')));
+    QVERIFY2(heard.waitToHear(QStringLiteral("4 column 2 of 4 row 1 of 4")),
+             qPrintable(heard.failureText(QStringLiteral("Where Am I told no place"))));
     QCOMPARE(heard.board(), StepBoard);
 }
 
@@ -284,16 +295,16 @@ void TestOrca::statusMessagesAreSpoken()
     QVERIFY(xdotoolKey(QStringLiteral("8")));
     QVERIFY2(QTest::qWaitFor(
                  [&] {
-                     const QStringList lines = heard.heard();
-                     return lines.contains(QStringLiteral("Switch to game 8x8 (auto-save ok)")) &&
-                         lines.contains(QStringLiteral("Board 8 by 8."));
+                     return heard.hears(QStringLiteral("Switch to game 8x8 (auto-save ok)")) &&
+                         heard.hears(QStringLiteral("Board 8 by 8"));
                  },
                  30000),
              qPrintable(heard.failureText(QStringLiteral("no switch"))));
     heard.take();
 
+    // The new game's eight tiles are counted.
     QVERIFY(xdotoolKey(QStringLiteral("End")));
-    QVERIFY2(heard.waitForSpokenStart(QStringLiteral("Start new game. ")),
+    QVERIFY2(heard.waitToHear(QStringLiteral("Start new game. 8 new tiles")),
              qPrintable(heard.failureText(QStringLiteral("no new game"))));
 }
 
@@ -312,11 +323,11 @@ void TestOrca::failedSaveIsSpoken()
         QStringLiteral("Game not saved (auto-save failed: %1 cannot be written)")
             .arg(heard.game.iniPath().replace(QStringLiteral("/NumbravaApp/"),
                                               QStringLiteral("/plain-file/NumbravaApp/")));
-    QVERIFY2(QTest::qWaitFor([&] { return !heard.heard().filter(message).isEmpty(); }, 30000),
+    QVERIFY2(heard.waitToHear(message),
              qPrintable(heard.failureText(QStringLiteral("expected \"%1\"").arg(message))));
 }
 
-// Start, four steps, the board on request and the winning step, spoken
+// Start, three steps, the board on request and the winning step, spoken
 // before the box that tells the win.
 void TestOrca::shortGameToAWin()
 {
@@ -325,48 +336,59 @@ void TestOrca::shortGameToAWin()
     const std::vector<int> start{256, 256, 512, 1024, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
     HeardGame heard;
     QVERIFY2(heard.start(SavedGame{4, start, 9000, 20000, 1024}), qPrintable(heard.failure()));
-    const QStringList opening = heard.opening();
-    QVERIFY2(opening.contains(QStringLiteral("Numbrava frame.")), qPrintable(opening.join('\n')));
+    const QString opening = heard.opening();
+    QVERIFY2(OrcaSession::find(opening, QStringLiteral("Numbrava frame")) >= 0 &&
+                 OrcaSession::find(opening,
+                                   QStringLiteral("Board 4 by 4 table with 4 rows 4 columns Score "
+                                                  "9,000, best 20,000, largest tile 1,024, best "
+                                                  "tile 1,024")) >= 0,
+             qPrintable(opening));
 
+    // Each step in one message, and nothing between: what Orca said after
+    // the keys is the steps' words alone, one after the other.
     std::vector<int> board = start;
+    QString steps;
     for (const QString &key :
          {QStringLiteral("Up"), QStringLiteral("Left"), QStringLiteral("Left")}) {
         QVERIFY(xdotoolKey(key));
         QVERIFY(QTest::qWaitFor([&] { return heard.board() != board; }, 30000));
         board = heard.board();
-        QVERIFY2(heard.waitForSpokenStart(key + QLatin1Char(':')),
+        steps += (steps.isEmpty() ? QStringLiteral("^") : QStringLiteral(" ")) +
+            QString(StepPattern).replace(QStringLiteral("(Up|Down|Left|Right)"), key);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return QRegularExpression(steps + QLatin1Char('$'))
+                             .match(heard.said())
+                             .hasMatch();
+                     },
+                     30000),
                  qPrintable(heard.failureText(key)));
-        QTest::qWait(500);
-        const QStringList lines = heard.take();
-        QVERIFY2(lines.size() == 1, qPrintable(lines.join('\n')));
     }
+    // The board in words comes next, with nothing before it.
     QVERIFY(xdotoolKey(QStringLiteral("b")));
-    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(boardInWords(board)); }, 30000),
-             qPrintable(heard.failureText(QStringLiteral("no board"))));
+    const QString rows = OrcaSession::heardAs({boardInWords(board)});
+    QVERIFY2(heard.waitToHear(rows), qPrintable(heard.failureText(QStringLiteral("no board"))));
+    QVERIFY2(QRegularExpression(steps + QLatin1Char(' ') + QRegularExpression::escape(rows) +
+                                QLatin1Char('$'))
+                 .match(heard.said())
+                 .hasMatch(),
+             qPrintable(heard.failureText(QStringLiteral("more than the steps and the board"))));
+    heard.take();
 
+    // The winning step, then the box, read in full, its picture in words.
+    const QString close = QStringLiteral("Close ") + OrcaSession::pushButtonRole();
     QVERIFY(xdotoolKey(QStringLiteral("Left")));
-    QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert You win - Numbrava.")),
-             qPrintable(heard.failureText(QStringLiteral("no win box"))));
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return heard.heard().last().contains(QStringLiteral("Picture:")) ||
-                heard.heard().last() == QStringLiteral("Close push button.");
-        },
-        30000));
-    const QStringList lines = heard.heard();
-    const int nWinningStep = indexStartingWith(lines, QStringLiteral("Left: "));
-    QVERIFY2(nWinningStep >= 0, qPrintable(lines.join('\n')));
+    QVERIFY2(heard.waitToHear(close), qPrintable(heard.failureText(QStringLiteral("no win box"))));
+    const QString said = heard.said();
+    const int nBox = OrcaSession::find(said, QStringLiteral("alert You win - Numbrava"));
+    QVERIFY2(nBox >= 0, qPrintable(said));
+    QVERIFY2(said.indexOf(QStringLiteral(" Picture: "), nBox) > nBox, qPrintable(said));
     // The 2048 and whatever else merged.
     const QRegularExpressionMatch gain =
-        QRegularExpression(QStringLiteral("^Left: \\d+ merges?, \\+([0-9,]+); new "))
-            .match(lines.at(nWinningStep));
-    QVERIFY2(gain.hasMatch(), qPrintable(lines.at(nWinningStep)));
-    QVERIFY2(gain.captured(1).remove(QLatin1Char(',')).toInt() >= 2048,
-             qPrintable(lines.at(nWinningStep)));
-    QVERIFY2(nWinningStep < indexStartingWith(lines, QStringLiteral("alert You win")),
-             qPrintable(lines.join('\n')));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return heard.heard().contains(QStringLiteral("Close push button.")); }, 30000));
+        QRegularExpression(QStringLiteral("(?:^| )Left: \\d+ merges?, \\+([0-9,]+); new "))
+            .match(said);
+    QVERIFY2(gain.hasMatch() && gain.capturedStart() < nBox, qPrintable(said));
+    QVERIFY2(gain.captured(1).remove(QLatin1Char(',')).toInt() >= 2048, qPrintable(said));
     qInfo("What Orca said over the game:\n%s", qPrintable(heard.orca.transcript()));
 }
 
@@ -384,16 +406,13 @@ void TestOrca::losingStepIsSpokenBeforeItsBox()
     QVERIFY2(heard.start(SavedGame{4, start, 300, 300, 16}), qPrintable(heard.failure()));
 
     QVERIFY(xdotoolKey(QStringLiteral("Left")));
-    QVERIFY2(heard.waitForSpokenStart(QStringLiteral("alert You lose - Numbrava.")),
+    QVERIFY2(heard.waitToHear(QStringLiteral("Close ") + OrcaSession::pushButtonRole()),
              qPrintable(heard.failureText(QStringLiteral("no lose box"))));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return heard.heard().contains(QStringLiteral("Close push button.")); }, 30000));
-    QStringList lines = heard.take();
-    const int nStep = indexStartingWith(lines, QStringLiteral("Left: nothing moves; new "));
-    QVERIFY2(nStep >= 0 && lines.at(nStep).endsWith(QStringLiteral(" at row 1, column 4.")),
-             qPrintable(lines.join('\n')));
-    QVERIFY2(nStep < indexStartingWith(lines, QStringLiteral("alert You lose")),
-             qPrintable(lines.join('\n')));
+    const QString said = OrcaSession::heardAs(heard.take());
+    const int nStep =
+        findPattern(said, QStringLiteral("Left: nothing moves; new [24] at row 1, column 4"));
+    const int nBox = OrcaSession::find(said, QStringLiteral("alert You lose - Numbrava"));
+    QVERIFY2(nStep >= 0 && nStep < nBox, qPrintable(said));
 
     // Closing the box starts a new game, which is saved with its two tiles.
     QVERIFY(xdotoolKey(QStringLiteral("Return")));
@@ -409,9 +428,9 @@ void TestOrca::losingStepIsSpokenBeforeItsBox()
         if (fresh[std::size_t(k)] != 0)
             places << QStringLiteral("new %1 at %2").arg(fresh[std::size_t(k)]).arg(place(k));
     }
-    const QString told = QStringLiteral("Start new game. N") +
-        places.join(QStringLiteral("; ")).mid(1) + QLatin1Char('.');
-    QVERIFY2(QTest::qWaitFor([&] { return heard.heard().contains(told); }, 30000),
+    const QString told =
+        QStringLiteral("Start new game. N") + places.join(QStringLiteral("; ")).mid(1);
+    QVERIFY2(heard.waitToHear(told),
              qPrintable(heard.failureText(QStringLiteral("expected \"%1\"").arg(told))));
 }
 
@@ -421,26 +440,33 @@ void TestOrca::aboutAfterHelpIsNoPartOfTheClosedBox()
 {
     HeardGame heard;
     QVERIFY2(heard.start(SavedGame{4, StepBoard}), qPrintable(heard.failure()));
+    const QString close = QStringLiteral("Close ") + OrcaSession::pushButtonRole();
 
     // The menus from the keyboard: Alt, then along the menu bar to Help.
-    QVERIFY2(heard.openHelpMenuItem(1, QStringLiteral("alert Help - Numbrava.")),
+    QVERIFY2(heard.openHelpMenuItem(1, QStringLiteral("alert Help - Numbrava")),
              qPrintable(heard.failureText(QStringLiteral("no Help box"))));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return heard.heard().contains(QStringLiteral("Close push button.")); }, 30000));
+    QVERIFY2(heard.waitToHear(close), qPrintable(heard.failureText(QStringLiteral("no Close"))));
     QVERIFY(xdotoolKey(QStringLiteral("Return")));
-    QVERIFY2(QTest::qWaitFor(
-                 [&] { return heard.heard().contains(QStringLiteral("Board 4 by 4.")); }, 30000),
+    QVERIFY2(heard.waitToHear(QStringLiteral("Board 4 by 4")),
              qPrintable(heard.failureText(QStringLiteral("the board did not come back"))));
     heard.take();
 
-    QVERIFY2(heard.openHelpMenuItem(2, QStringLiteral("alert About - Numbrava.")),
+    QVERIFY2(heard.openHelpMenuItem(2, QStringLiteral("alert About - Numbrava")),
              qPrintable(heard.failureText(QStringLiteral("no About box"))));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return heard.heard().contains(QStringLiteral("Close push button.")); }, 30000));
-    const QStringList lines = heard.take();
-    QVERIFY2(lines.contains(QStringLiteral("About.")), qPrintable(lines.join('\n')));
-    QStringList alerts = lines.filter(QRegularExpression(QStringLiteral("^alert ")));
-    QCOMPARE(alerts, QStringList{QStringLiteral("alert About - Numbrava.")});
+    QVERIFY2(heard.waitToHear(close), qPrintable(heard.failureText(QStringLiteral("no Close"))));
+    // The menu's items one after the other, then the box.
+    const QString said = heard.said();
+    QVERIFY2(OrcaSession::find(said, QStringLiteral("Game rules About")) >= 0, qPrintable(said));
+    QStringList alerts;
+    const QRegularExpression alert(QStringLiteral("(?:^| )(alert [^ ]+(?: - Numbrava)?)"));
+    for (QRegularExpressionMatchIterator it = alert.globalMatch(said); it.hasNext();)
+        alerts << it.next().captured(1);
+    // Every alert heard is the About box. Orca 43 names it once; Orca 48
+    // names it as its window comes, then tells the board, which had the focus
+    // back for a moment as the menu closed, and names the box again as the
+    // focus goes from there to its button.
+    alerts.removeDuplicates();
+    QCOMPARE(alerts, QStringList{QStringLiteral("alert About - Numbrava")});
 }
 
 void TestOrca::besideAnotherOrca_data()
@@ -470,8 +496,8 @@ void TestOrca::besideAnotherOrca()
 
     QVERIFY(xdotoolKey(QStringLiteral("Up")));
     QVERIFY2(
-        QTest::qWaitFor(
-            [&] { return indexStartingWith(heard.heard(), QStringLiteral("Up: ")) >= 0; }, 30000),
+        QTest::qWaitFor([&] { return OrcaSession::find(heard.said(), QStringLiteral("Up:")) >= 0; },
+                        30000),
         qPrintable(heard.failureText(QStringLiteral("the step not heard"))));
     QVERIFY2(other.isRunning(), "the other Orca ended");
     QVERIFY2(heard.orca.isRunning(), "the tests' Orca ended");

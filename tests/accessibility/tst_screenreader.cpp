@@ -292,10 +292,10 @@ void TestScreenReader::stepIsReadAndTold()
     QCOMPARE(told.value(QStringLiteral("parentRole")).toString(), QStringLiteral("status bar"));
 
     // The changed cells, and only they, told their new names. A name or
-    // description change whose data is an object is only sent for cells and
-    // the status bar (Qt's own, as its message comes and goes), which no
-    // reader speaks from that data: cells by their role, the status bar as it
-    // never has the focus.
+    // description change whose data is an object is only sent for cells, the
+    // status bar (Qt's own, as its message comes and goes), which no reader
+    // speaks from that data: cells by their role, the status bar as it never
+    // has the focus, and the notification, renamed before it shows itself.
     QMap<int, QString> toldCells;
     for (const QJsonValue &value : heard) {
         const QJsonObject event = value.toObject();
@@ -306,7 +306,10 @@ void TestScreenReader::stepIsReadAndTold()
         const bool bCell = role == QLatin1String("table cell");
         const bool bText =
             event.value(QStringLiteral("data")).toObject().contains(QStringLiteral("text"));
-        QVERIFY2(type == NameChanged && (bCell || bText || role == QLatin1String("status bar")),
+        const bool bNotification = role == QLatin1String("notification") &&
+            event.value(QStringLiteral("parentRole")).toString() == QLatin1String("status bar");
+        QVERIFY2(type == NameChanged &&
+                     (bCell || bText || bNotification || role == QLatin1String("status bar")),
                  qPrintable(QJsonDocument(event).toJson()));
         if (bCell)
             toldCells.insert(event.value(QStringLiteral("index")).toInt(),

@@ -98,7 +98,7 @@ public:
                           m_environment, QStringLiteral("orca.log")))
             return fail(QStringLiteral("orca (package orca) did not start"));
         // Orca's first words once it listens.
-        if (!waitForSpoken(QStringLiteral("Screen reader on."), 60000))
+        if (!waitForSpoken(QStringLiteral("Screen reader on"), 60000))
             return fail(QStringLiteral("Orca did not speak; its output:\n") +
                         readFile(QStringLiteral("orca.log")));
         return true;
@@ -116,12 +116,73 @@ public:
         return lines;
     }
 
-    // Waits until Orca has spoken that line, among what it spoke since the
-    // last call of spoken() (which this does not advance).
-    bool waitForSpoken(const QString &line, int nMilliseconds = 30000) const
+    // Waits until Orca has said that phrase (see find()), among what it
+    // spoke since the last call of spoken() (which this does not advance).
+    bool waitForSpoken(const QString &phrase, int nMilliseconds = 30000) const
     {
-        return QTest::qWaitFor([&] { return allSpoken().mid(m_nRead).contains(line); },
+        return QTest::qWaitFor([&] { return find(heardAs(allSpoken().mid(m_nRead)), phrase) >= 0; },
                                nMilliseconds);
+    }
+
+    // What the player heard in those lines, in a form that holds for Orca 43
+    // (Debian 12) and Orca 48 (Debian 13) alike: the messages one after the
+    // other, a space between two, none ending with a period. Orca 43 ends
+    // nearly every message with a period and says a table's size and its
+    // description as two; Orca 48 puts a period only where it pauses, and
+    // says the two as one. Orca 48 also says "notification" before a
+    // notification's text, which Orca 43 reads alone, and echoes a letter the
+    // player types as a key's name, which Orca 43 does not: neither is the
+    // program's.
+    static QString heardAs(const QStringList &lines)
+    {
+        QStringList messages;
+        for (QString line : lines) {
+            line = line.trimmed();
+            if (line.startsWith(QLatin1String("[key] ")) || line == QLatin1String("notification"))
+                continue;
+            if (line.endsWith(QLatin1Char('.')))
+                line.chop(1);
+            if (!line.isEmpty())
+                messages << line;
+        }
+        return messages.join(QLatin1Char(' '));
+    }
+
+    // Where the player heard that phrase in heard (as heardAs() gives it),
+    // from nFrom on: as whole words, whether it came as one message, ended
+    // one or began the next. -1 when it did not come.
+    static int find(const QString &heard, const QString &phrase, int nFrom = 0)
+    {
+        const QString words = heardAs({phrase});
+        if (words.isEmpty())
+            return -1;
+        for (int i = heard.indexOf(words, nFrom); i >= 0; i = heard.indexOf(words, i + 1)) {
+            const int nEnd = i + words.size();
+            if ((i == 0 || heard.at(i - 1) == QLatin1Char(' ')) &&
+                (nEnd == heard.size() || heard.at(nEnd) == QLatin1Char(' ')))
+                return i;
+        }
+        return -1;
+    }
+
+    // The word Orca says for a push button's role, after its name: the name
+    // the desktop's AT-SPI library gives the role, "push button" in Debian
+    // 12's at-spi2-core 2.46 and "button" since 2.53, which renamed the role.
+    // A program has no say in it.
+    static QString pushButtonRole()
+    {
+        static const QString role = [] {
+            QProcess python;
+            python.start(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import gi\n"
+                                         "gi.require_version('Atspi', '2.0')\n"
+                                         "from gi.repository import Atspi\n"
+                                         "print(Atspi.role_get_name(Atspi.Role.PUSH_BUTTON))\n")});
+            python.waitForFinished(30000);
+            return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+        }();
+        return role;
     }
 
     // Everything Orca has spoken since it started, for failure messages.

@@ -6,7 +6,8 @@ for the tests. Orca allows one instance per user and finds the others by
 the process name "orca" alone (pgrep -x orca): it will not start beside
 another, and with --replace it kills it. Under its own name the tests' Orca
 and a player's own Orca of the same user, a blind developer's screen reader,
-neither stop nor see each other. Everything else is Orca's own start."""
+neither stop nor see each other; two tests' Orcas see each other only on
+the same display and session bus. Everything else is Orca's own start."""
 
 import os
 import subprocess
@@ -14,13 +15,31 @@ import sys
 
 ORCA = "/usr/bin/orca"
 NAME = "numbrava-orca"
+# What tells one desktop session from another.
+SESSION = ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")
+
+
+def session_of(pid):
+    """The display and session bus a process runs on; None when it has
+    gone or cannot be read."""
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as environ:
+            variables = dict(entry.split(b"=", 1) for entry in environ.read().split(b"\0")
+                             if b"=" in entry)
+    except OSError:
+        return None
+    return tuple(variables.get(name.encode()) for name in SESSION)
 
 
 def others_of_this_name():
-    """The other processes of this user that run under this name."""
+    """The other processes of this user that run under this name on the same
+    display and session bus. Orca allows one per session, and the tests of
+    two builds run side by side, each with a session of its own."""
     found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", NAME],
                            capture_output=True, text=True, check=False).stdout
-    return [int(pid) for pid in found.split() if int(pid) != os.getpid()]
+    mine = tuple(os.environ.get(name, "").encode() or None for name in SESSION)
+    return [int(pid) for pid in found.split()
+            if int(pid) != os.getpid() and session_of(int(pid)) == mine]
 
 
 def main():

@@ -5,13 +5,17 @@ speech-dispatcher starts it as it starts any synthesizer's module and talks
 to it over its standard input and output, one command a line. Each message
 the screen reader sends (text, a character, a key name) ends up as one line
 of the file named by SPEECH_CAPTURE_FILE, in the order spoken, with the
-markup taken out: the tests read what a player would have heard.
+markup taken out: the tests read what a player would have heard. A key name
+(Orca's echo of a key the player typed) is marked as such, "[key] b".
 """
 
 import html
 import os
 import re
 import sys
+
+# Before a key's name: the echo of a key, which is no message of the program.
+KEY_MARK = "[key] "
 
 
 def reply(*lines):
@@ -58,6 +62,8 @@ def main():
         elif command in ("SPEAK", "CHAR", "KEY", "SOUND_ICON"):
             reply("202 OK RECEIVING MESSAGE")
             text = spoken_text(read_block())
+            if command == "KEY" and text:
+                text = KEY_MARK + text
             if command != "SOUND_ICON" and text:
                 capture.write(text + "\n")
             # Spoken at once: begun and ended.
