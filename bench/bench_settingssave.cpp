@@ -1,6 +1,8 @@
 // What a game step's save costs the GUI thread: the game's keys set in the
 // settings store and the save handed to the writer, with settings files of
-// 1 KB, 1 MB and 100 MB, where keys of other programs make up the rest.
+// 1 KB, 1 MB and 100 MB, where keys of other programs make up the rest; and
+// what the save costs the writer: the wall time until it is on disk, and
+// the CPU time of the writer's thread.
 #include "settingsstore.h"
 
 #include <QCoreApplication>
@@ -15,11 +17,22 @@
 
 namespace {
 
-double threadCpuMs()
+double cpuMs(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double threadCpuMs()
+{
+    return cpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// Every thread's, the writer's included.
+double processCpuMs()
+{
+    return cpuMs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 double wallMs()
@@ -74,12 +87,14 @@ struct Figures
     double cpuUs;
     double wallUs;
     double toDiskMs;
+    double writerCpuMs;
 };
 
 // Steps one after the other, as a player presses keys, each timed on the
-// calling thread; then steps that each wait for the disk, timed from the
-// first key set until the save is on disk.
-Figures measure(const QString &path, int nSteps)
+// calling thread; then nDiskSteps steps that each wait for the disk, timed
+// from the first key set until the save is on disk, with the CPU time the
+// other threads (the writer's) spent meanwhile.
+Figures measure(const QString &path, int nSteps, int nDiskSteps)
 {
     const QSettings file(path, QSettings::IniFormat);
     SettingsStore store(file);
@@ -95,14 +110,18 @@ Figures measure(const QString &path, int nSteps)
     }
     store.waitUntilWritten();
     std::vector<double> toDisk;
-    for (int i = 0; i < 3; ++i) {
+    std::vector<double> writerCpu;
+    for (int i = 0; i < nDiskSteps; ++i) {
         const double wallStart = wallMs();
+        const double processStart = processCpuMs();
+        const double threadStart = threadCpuMs();
         setStepKeys(store, i);
         store.save();
         store.waitUntilWritten();
         toDisk.push_back(wallMs() - wallStart);
+        writerCpu.push_back((processCpuMs() - processStart) - (threadCpuMs() - threadStart));
     }
-    return {median(cpu), median(wall), median(toDisk)};
+    return {median(cpu), median(wall), median(toDisk), median(writerCpu)};
 }
 
 } // namespace
@@ -116,20 +135,21 @@ int main(int argc, char *argv[])
         const char *name;
         qint64 nBytes;
         int nSteps;
+        int nDiskSteps;
     };
     const Size sizes[] = {
-        {"1 KB", 1024, 200},
-        {"1 MB", 1024 * 1024, 50},
-        {"100 MB", 100 * 1024 * 1024, 7},
+        {"1 KB", 1024, 200, 41},
+        {"1 MB", 1024 * 1024, 50, 21},
+        {"100 MB", 100 * 1024 * 1024, 7, 5},
     };
-    std::printf("%-8s %7s %14s %14s %14s\n", "file", "steps", "cpu us/step", "wall us/step",
-                "to disk ms");
+    std::printf("%-8s %7s %14s %14s %14s %16s\n", "file", "steps", "cpu us/step", "wall us/step",
+                "to disk ms", "writer cpu ms");
     for (const Size &size : sizes) {
         const QString path = dir.filePath(QStringLiteral("NumbravaApp.ini"));
         writeSettingsFile(path, size.nBytes);
-        const Figures figures = measure(path, size.nSteps);
-        std::printf("%-8s %7d %14.1f %14.1f %14.1f\n", size.name, size.nSteps, figures.cpuUs,
-                    figures.wallUs, figures.toDiskMs);
+        const Figures figures = measure(path, size.nSteps, size.nDiskSteps);
+        std::printf("%-8s %7d %14.1f %14.1f %14.2f %16.2f\n", size.name, size.nSteps, figures.cpuUs,
+                    figures.wallUs, figures.toDiskMs, figures.writerCpuMs);
         std::fflush(stdout);
     }
     return 0;

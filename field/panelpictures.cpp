@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <system_error>
 
 namespace {
 
@@ -49,7 +50,13 @@ void PanelPictures::readAhead(int nIndex)
 {
     if (nIndex >= Count || decoding(nIndex).valid())
         return;
-    decoding(nIndex) = std::async(std::launch::async, reader(), nIndex).share();
+    try {
+        decoding(nIndex) = std::async(std::launch::async, reader(), nIndex).share();
+    } catch (const std::system_error &) {
+        // No thread can be made (the user's limit of processes is reached):
+        // the picture is read on the GUI thread once it is shown.
+        return;
+    }
     // Once a picture, so also for an application made after an earlier one.
     qAddPostRoutine(finishDecodings);
 }

@@ -8,8 +8,10 @@
 // The sixteen side-panel pictures, each read when it is first shown: a field
 // shows one or two of them for a long while, and the window appears before
 // any. The picture after each one shown is decoded ahead on another thread,
-// so the one a doubled tile brings is there when it first appears. Decoded
-// pictures are kept for the program's life and shared by every field.
+// so the one a doubled tile brings is there when it first appears; when no
+// thread can be made, it is decoded on the GUI thread as it first appears.
+// Decoded pictures are kept for the program's life and shared by every
+// field.
 class PanelPictures
 {
 public:
@@ -22,7 +24,7 @@ public:
     // Picture nIndex + 1 of the series; only on the GUI thread.
     const QPixmap &at(int nIndex) const;
     // Starts reading picture nIndex + 1 on another thread, unless it is read
-    // or being read already.
+    // or being read already, or no thread can be made.
     void prepare(int nIndex) const;
     // Whether the program has begun to read picture nIndex + 1, and whether
     // it is reading it still.

@@ -1,26 +1,26 @@
 #include "savewriter.h"
 
+#include "filereplacement.h"
 #include "processend.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-
+#include <system_error>
 #include <utility>
 
 SaveWriter::SaveWriter(const QString &fileName, QObject *parent)
     : QObject(parent)
     , m_fileName(fileName)
-    , m_thread([this] { run(); })
     // A process that ends without returning from main still ends with the
     // newest content on disk.
     , m_nEndTask(ProcessEnd::addTask([this] { waitUntilWritten(); }))
 {
+    startThread();
 }
 
 SaveWriter::~SaveWriter()
 {
     ProcessEnd::removeTask(m_nEndTask);
+    if (!m_thread.joinable())
+        return;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_bStopping = true;
@@ -28,6 +28,16 @@ SaveWriter::~SaveWriter()
     m_wake.notify_all();
     // The thread writes what still waits before it ends.
     m_thread.join();
+}
+
+bool SaveWriter::startThread()
+{
+    try {
+        m_thread = std::thread([this] { run(); });
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
 }
 
 int SaveWriter::write(const QByteArray &content)
@@ -38,6 +48,15 @@ int SaveWriter::write(const QByteArray &content)
 int SaveWriter::write(ContentMaker makeContent)
 {
     int nSerial = 0;
+    if (!m_thread.joinable() && !startThread()) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            nSerial = ++m_nLast;
+            m_bWriting = true;
+        }
+        writeHere(nSerial, makeContent);
+        return nSerial;
+    }
     // A content still waiting is dropped, and let go once the lock is.
     ContentMaker dropped;
     {
@@ -81,21 +100,22 @@ void SaveWriter::run()
     }
 }
 
-// The new content takes the old file's place in one step, once it is on the
-// disk in full; a failure anywhere leaves the old file as it was.
+// Without a thread the caller waits for the disk. The result is told from
+// the event loop, as the thread's would be: the caller has the content's
+// number before it hears what became of it.
+void SaveWriter::writeHere(int nSerial, const ContentMaker &makeContent)
+{
+    const bool bOk = replaceFile(m_fileName, makeContent());
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_bWriting = false;
+    }
+    m_idle.notify_all();
+    QMetaObject::invokeMethod(
+        this, [this, nSerial, bOk] { emit written(nSerial, bOk); }, Qt::QueuedConnection);
+}
+
 bool SaveWriter::replaceFile(const QString &fileName, const QByteArray &content)
 {
-    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
-        return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The save file misses a write that fails while its buffer is flushed
-    // (as on a full disk) and would put the truncated file in place: the
-    // flush is checked here.
-    if (file.write(content) != content.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !fileName.isEmpty() && replaceFileDurably(fileName, content);
 }

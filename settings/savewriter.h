@@ -13,15 +13,21 @@
 // Writes the saved games' file on a thread of its own, so that a slow disk
 // or a big file never holds up a move: the GUI thread hands over the file's
 // complete content, or what makes it, the writer makes it and puts it in
-// place of the old file (written, synced, renamed over it, or not at all)
-// and reports the result back. While it writes, only the newest content
-// handed over waits: an older content is never made or written after a
-// newer one. It holds no game, only bytes and what makes them.
+// place of the old file (written, synced, renamed over it, the folder
+// synced, or not at all) and reports the result back. While it writes, only
+// the newest content handed over waits: an older content is never made or
+// written after a newer one. It holds no game, only bytes and what makes
+// them.
+//
+// When no thread can be made (the user's limit of processes is reached),
+// the caller's thread makes and writes each content as it is handed over,
+// until a later one finds a thread can be made again.
 class SaveWriter : public QObject
 {
     Q_OBJECT
 
 public:
+    // An empty file name is no file: every content fails to get there.
     explicit SaveWriter(const QString &fileName, QObject *parent = nullptr);
     // Returns once the last content handed over is on disk or has failed.
     ~SaveWriter() override;
@@ -43,11 +49,15 @@ public:
 signals:
     // The content numbered nSerial, and every older one still waiting when
     // it was taken, is on disk (bOk) or failed to get there. Emitted on the
-    // writer's thread, so it reaches receivers of other threads queued.
+    // writer's thread, so it reaches receivers of other threads queued;
+    // without a thread, from the event loop of the thread that handed the
+    // content over, after write() has returned.
     void written(int nSerial, bool bOk);
 
 private:
+    bool startThread();
     void run();
+    void writeHere(int nSerial, const ContentMaker &makeContent);
     static bool replaceFile(const QString &fileName, const QByteArray &content);
 
     const QString m_fileName;
@@ -61,7 +71,7 @@ private:
     int m_nLast = 0; // number of the newest content handed over
     bool m_bWriting = false;
     bool m_bStopping = false;
-    std::thread m_thread;
+    std::thread m_thread; // not joinable while no thread could be made
     const int m_nEndTask;
 };
 

@@ -15,8 +15,10 @@ QSettings::SettingsMap merged(QSettings::SettingsMap values, const QSettings::Se
 
 SettingsStore::SettingsStore(const QSettings &file, QObject *parent)
     : QObject(parent)
-    , m_read(readSettings(file))
-    , m_writer(file.fileName())
+    , m_problem(settingsFileProblem(file.fileName()))
+    , m_read(m_problem.kind == SettingsFileProblem::FolderNameNotInLocale ? QSettings::SettingsMap()
+                                                                          : readSettings(file))
+    , m_writer(m_problem.kind == SettingsFileProblem::None ? file.fileName() : QString())
 {
     connect(&m_writer, SIGNAL(written(int, bool)), this, SIGNAL(saved(int, bool)));
 }

@@ -2,6 +2,7 @@
 #define NUMBRAVA_SETTINGSSTORE_H
 
 #include "savewriter.h"
+#include "settingsfolder.h"
 
 #include <QObject>
 #include <QSettings>
@@ -16,8 +17,14 @@ class SettingsStore : public QObject
     Q_OBJECT
 
 public:
-    // Takes every key the file holds.
+    // Takes every key the file holds. A file that saves cannot reach exactly
+    // (see problem()) is never written; one in a folder its path does not
+    // name is not read either, for it is another folder's.
     explicit SettingsStore(const QSettings &file, QObject *parent = nullptr);
+
+    // What keeps every save from the file, found at start; kind None when
+    // nothing does.
+    const SettingsFileProblem &problem() const { return m_problem; }
 
     // Keys name their group: "GameAlgorithm/GameAlgorithm4x4score".
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
@@ -34,6 +41,7 @@ signals:
     void saved(int nSerial, bool bOk);
 
 private:
+    const SettingsFileProblem m_problem;
     // The file's keys as read at start. Never changed, so the writer's
     // thread reads them beside the GUI thread, and a save shares them
     // instead of copying them.

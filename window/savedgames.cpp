@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,23 @@ int readCount(const SettingsStore &store, const QString &key)
     bool bOk = false;
     const int nValue = store.value(key, 0).toString().toInt(&bOk, 10);
     return bOk && nValue > 0 ? nValue : 0;
+}
+
+// Why no save of the store can reach its file, in the player's words; empty
+// when one can.
+QString savesOffReason(const SettingsStore &store, const QString &fileName)
+{
+    switch (store.problem().kind) {
+    case SettingsFileProblem::FolderNameNotInLocale:
+        return MainWindow::tr("%1 is not valid in this locale's encoding")
+            .arg(store.problem().variable);
+    case SettingsFileProblem::PathTooLong:
+        return MainWindow::tr("the settings file's path, %1 bytes, is too long")
+            .arg(QFile::encodeName(fileName).size());
+    case SettingsFileProblem::None:
+        break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -132,6 +150,17 @@ void MainWindow::loadGame(int nSize, bool themeGirls)
 // message tells whether saves can work at all.
 void MainWindow::showStartMessage()
 {
+    const QString reason = savesOffReason(m_store, m_settings.fileName());
+    if (!reason.isEmpty()) {
+        // Off for the game's life: said now, not again at the first save.
+        m_bSaveFailureShown = true;
+        m_pNotSaved->setToolTip(tr("The game cannot be saved: %1").arg(reason));
+        m_pNotSaved->show();
+        statusBar()->showMessage(tr("Switch to game %1x%1 (auto-save off: %2)")
+                                     .arg(QString::number(m_nGameSize), reason),
+                                 3000);
+        return;
+    }
     if (settingsWritable()) {
         showSwitchMessage(true);
         return;
@@ -163,6 +192,12 @@ bool MainWindow::settingsWritable() const
 void MainWindow::showSwitchMessage(bool bSaved)
 {
     const QString size = QString::number(m_nGameSize);
+    const QString reason = savesOffReason(m_store, m_settings.fileName());
+    if (!reason.isEmpty()) {
+        statusBar()->showMessage(tr("Switch to game %1x%1 (auto-save off: %2)").arg(size, reason),
+                                 3000);
+        return;
+    }
     statusBar()->showMessage(bSaved ? tr("Switch to game %1x%1 (auto-save ok)").arg(size)
                                     : tr("Switch to game %1x%1 (auto-save failed: %2 cannot be "
                                          "written)")

@@ -9,12 +9,15 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRect>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +41,60 @@ void holdSyncs()
 void releaseSyncs()
 {
     QFile::remove(holdPath());
+}
+
+// Only the syncs of folders wait while this file exists.
+QString folderHoldPath()
+{
+    return qEnvironmentVariable("NUMBRAVA_HOLD_FOLDER_SYNC_FILE");
+}
+
+void holdFolderSyncs()
+{
+    QFile(folderHoldPath()).open(QIODevice::WriteOnly);
+}
+
+void releaseFolderSyncs()
+{
+    QFile::remove(folderHoldPath());
+}
+
+// Names put in place, syncs and refused threads, one line each, in order.
+QString orderLogPath()
+{
+    return qEnvironmentVariable("NUMBRAVA_SYNC_ORDER_LOG");
+}
+
+QStringList orderLog()
+{
+    QFile file(orderLogPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void logEvent(const QString &event)
+{
+    QFile file(orderLogPath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(QFile::encodeName(event) + '\n');
+}
+
+// While this file exists the C++ library's threads cannot be made, as when
+// the user's limit of processes is reached.
+QString refusalPath()
+{
+    return qEnvironmentVariable("NUMBRAVA_REFUSE_THREADS_FILE");
+}
+
+void refuseThreads()
+{
+    QFile(refusalPath()).open(QIODevice::WriteOnly);
+}
+
+void allowThreads()
+{
+    QFile::remove(refusalPath());
 }
 
 QByteArray fileBytes(const QString &path)
@@ -73,6 +130,66 @@ private:
     std::atomic<bool> m_bReleased{false};
     std::thread m_thread;
 };
+
+// Whether the process has the folder itself open: a writer that syncs it.
+bool holdsFolderOpen(const QString &folder)
+{
+    const QString fds = QStringLiteral("/proc/self/fd");
+    const QByteArray wanted = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
+    for (const QString &fd :
+         QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t nLength = ::readlink(
+            QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), target, sizeof target);
+        if (nLength > 0 && QByteArray(target, int(nLength)) == wanted)
+            return true;
+    }
+    return false;
+}
+
+// Lets the held folder syncs go from another thread once the writer syncs
+// that folder, and notes that it did: whoever waits for the save must see
+// the note. It gives up after 30 s, or when it goes, without a note.
+class FolderRelease
+{
+public:
+    explicit FolderRelease(const QString &folder)
+        : m_thread([this, folder] {
+            for (int i = 0; i < 6000 && !m_bStop; ++i) {
+                if (holdsFolderOpen(folder)) {
+                    m_bReleased = true;
+                    releaseFolderSyncs();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        })
+    {
+    }
+    ~FolderRelease()
+    {
+        m_bStop = true;
+        m_thread.join();
+    }
+    bool released() const { return m_bReleased; }
+
+private:
+    std::atomic<bool> m_bReleased{false};
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+// The line of the first event at or after nFrom that puts a name at path
+// (a link or a rename onto it), or -1.
+int putInPlaceAt(const QStringList &events, const QString &path, int nFrom)
+{
+    for (int i = qMax(nFrom, 0); i < events.size(); ++i) {
+        if (events[i] == QStringLiteral("link ") + path ||
+            events[i] == QStringLiteral("rename ") + path)
+            return i;
+    }
+    return -1;
+}
 
 // A settings file holding some of the game's keys and nOthers keys of
 // another program, a few of them of types the file spells tagged. The syncs
@@ -160,6 +277,12 @@ private slots:
     void storeValuesAreTheChangesOverTheFile();
     void storeSaveWritesTheChangesMadeBeforeIt();
     void storeChangesWhileTheWriterMakesTheText();
+    void folderIsSyncedAfterTheNameIsInPlaceAndBeforeTheSaveIsTold();
+    void waitUntilWrittenWaitsForTheFolderSync();
+    void closeWaitsForTheFolderSync();
+    void withoutAThreadTheCallerWrites();
+    void threadIsMadeOnceOneCanBe();
+    void windowWithoutAThreadSavesEveryStep();
 };
 
 void TestSaveWriter::initTestCase()
@@ -171,12 +294,17 @@ void TestSaveWriter::initTestCase()
 void TestSaveWriter::init()
 {
     releaseSyncs();
+    releaseFolderSyncs();
+    allowThreads();
     QFile::remove(syncLogPath());
+    QFile::remove(orderLogPath());
 }
 
 void TestSaveWriter::cleanup()
 {
     releaseSyncs();
+    releaseFolderSyncs();
+    allowThreads();
 }
 
 // The program's keys, changed and saved by the store, give the file the
@@ -444,6 +572,171 @@ void TestSaveWriter::storeChangesWhileTheWriterMakesTheText()
     }
     QCOMPARE(nLast, texts.size() - 1);
     QCOMPARE(fileBytes(path), texts.last());
+}
+
+// A power cut keeps a save only once the folder that holds its name is on
+// the disk too: the folder is synced after the file is linked or renamed
+// into it, and before the save is told written. A first save into a new
+// folder syncs the folder above it as well.
+void TestSaveWriter::folderIsSyncedAfterTheNameIsInPlaceAndBeforeTheSaveIsTold()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("NumbravaApp"));
+    const QString path = folder + QStringLiteral("/NumbravaApp.ini");
+    const QString syncOf =
+        QStringLiteral("sync-folder ") + QFileInfo(dir.path()).canonicalFilePath();
+    SaveWriter writer(path);
+    // Told on the writer's thread, as the save's result leaves it.
+    connect(
+        &writer, &SaveWriter::written, this,
+        [](int nSerial, bool bOk) {
+            logEvent(QStringLiteral("written %1 %2").arg(nSerial).arg(bOk));
+        },
+        Qt::DirectConnection);
+
+    writer.write("the first game");
+    writer.waitUntilWritten();
+    const QString folderSync =
+        QStringLiteral("sync-folder ") + QFileInfo(folder).canonicalFilePath();
+    QStringList events = orderLog();
+    const int nFirstInPlace = putInPlaceAt(events, path, 0);
+    QVERIFY2(nFirstInPlace >= 0, qPrintable(events.join(QLatin1Char('|'))));
+    QVERIFY2(events.indexOf(syncOf) >= 0 && events.indexOf(syncOf) < nFirstInPlace,
+             qPrintable(events.join(QLatin1Char('|'))));
+    const int nFirstSync = events.indexOf(folderSync, nFirstInPlace);
+    QVERIFY2(nFirstSync > nFirstInPlace, qPrintable(events.join(QLatin1Char('|'))));
+    QCOMPARE(events.indexOf(QStringLiteral("written 1 1")), nFirstSync + 1);
+
+    // A save over the file renames the new one onto it.
+    writer.write("the second game");
+    writer.waitUntilWritten();
+    events = orderLog();
+    const int nSecondInPlace = putInPlaceAt(events, path, nFirstSync + 1);
+    QVERIFY2(nSecondInPlace > nFirstSync, qPrintable(events.join(QLatin1Char('|'))));
+    const int nSecondSync = events.indexOf(folderSync, nSecondInPlace);
+    QVERIFY2(nSecondSync > nSecondInPlace, qPrintable(events.join(QLatin1Char('|'))));
+    QCOMPARE(events.indexOf(QStringLiteral("written 2 1")), nSecondSync + 1);
+    QCOMPARE(fileBytes(path), QByteArray("the second game"));
+}
+
+void TestSaveWriter::waitUntilWrittenWaitsForTheFolderSync()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("NumbravaApp.ini"));
+    SaveWriter writer(path);
+    QList<QPair<int, bool>> results;
+    connect(&writer, &SaveWriter::written, this, [&results](int nSerial, bool bOk) {
+        results.append({nSerial, bOk});
+    });
+    holdFolderSyncs();
+    writer.write("the last game");
+    const FolderRelease release(dir.path());
+    writer.waitUntilWritten();
+    QVERIFY(release.released());
+    QCoreApplication::processEvents();
+    QCOMPARE(results, (QList<QPair<int, bool>>{{1, true}}));
+    QCOMPARE(fileBytes(path), QByteArray("the last game"));
+}
+
+// The window closes once the close save's folder is synced, not before.
+void TestSaveWriter::closeWaitsForTheFolderSync()
+{
+    SettingsSandbox sandbox;
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameField *pField = fieldOf(window);
+    QTest::keyClick(pField, Qt::Key_End);
+    waitForSaves();
+    QVERIFY(QFile::exists(sandbox.iniPath()));
+
+    holdFolderSyncs();
+    const QString board = pField->game()->toText();
+    const FolderRelease release(sandbox.folder());
+    window.close();
+    QVERIFY(release.released());
+    QCOMPARE(sandbox.onDisk()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
+             board);
+}
+
+// No thread can be made: the writer writes each content on the caller's
+// thread as it is handed over, synced and its folder too, and tells the
+// result from the event loop, after the caller has the save's number.
+void TestSaveWriter::withoutAThreadTheCallerWrites()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("NumbravaApp.ini"));
+    refuseThreads();
+    SaveWriter writer(path);
+    QVERIFY(orderLog().contains(QStringLiteral("refuse-thread std")));
+    QList<QPair<int, bool>> results;
+    connect(&writer, &SaveWriter::written, this, [&results](int nSerial, bool bOk) {
+        results.append({nSerial, bOk});
+    });
+
+    QCOMPARE(writer.write("game 1"), 1);
+    QCOMPARE(fileBytes(path), QByteArray("game 1"));
+    QVERIFY(results.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(results, (QList<QPair<int, bool>>{{1, true}}));
+    QVERIFY(orderLog().contains(QStringLiteral("sync-folder ") +
+                                QFileInfo(dir.path()).canonicalFilePath()));
+
+    QCOMPARE(writer.write("game 2"), 2);
+    QCOMPARE(fileBytes(path), QByteArray("game 2"));
+    writer.waitUntilWritten();
+    QCoreApplication::processEvents();
+    QCOMPARE(results, (QList<QPair<int, bool>>{{1, true}, {2, true}}));
+    QCOMPARE(syncedContents(syncLogPath()), QList<QByteArray>({"game 1", "game 2"}));
+}
+
+// A thread that could not be made at first is made by a later save, once
+// one can be: the caller goes on while the disk holds that save.
+void TestSaveWriter::threadIsMadeOnceOneCanBe()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("NumbravaApp.ini"));
+    refuseThreads();
+    SaveWriter writer(path);
+    writer.write("on the caller's thread");
+    QCOMPARE(fileBytes(path), QByteArray("on the caller's thread"));
+
+    allowThreads();
+    holdSyncs();
+    writer.write("on the writer's thread");
+    QVERIFY(heldIn(dir.path()));
+    QCOMPARE(fileBytes(path), QByteArray("on the caller's thread"));
+    releaseSyncs();
+    writer.waitUntilWritten();
+    QCOMPARE(fileBytes(path), QByteArray("on the writer's thread"));
+}
+
+// The game plays on without a writer thread: every step, size switch and
+// the close are saved, and the status line tells the switch's save as ever.
+void TestSaveWriter::windowWithoutAThreadSavesEveryStep()
+{
+    SettingsSandbox sandbox;
+    refuseThreads();
+    MainWindow window;
+    QVERIFY(orderLog().contains(QStringLiteral("refuse-thread std")));
+    QCOMPARE(window.statusBar()->currentMessage(),
+             QStringLiteral("Switch to game 4x4 (auto-save ok)"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GameField *pField = fieldOf(window);
+    QTest::keyClick(pField, Qt::Key_End);
+    QCOMPARE(sandbox.onDisk()->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
+             pField->game()->toText());
+
+    findAction(window, QStringLiteral("Game 8x8, target 8192"))->trigger();
+    QTRY_COMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("Switch to game 8x8 (auto-save ok)"));
+    QCOMPARE(sandbox.onDisk()->value(QStringLiteral("MainWindow/pAction8x8Checked")).toBool(),
+             true);
+    const QString board = fieldOf(window)->game()->toText();
+    window.close();
+    QCOMPARE(sandbox.onDisk()->value(QStringLiteral("GameAlgorithm/GameAlgorithm8x8")).toString(),
+             board);
 }
 
 QTEST_MAIN(TestSaveWriter)

@@ -8,9 +8,30 @@
  *   NUMBRAVA_SLOW_SYNC_MS=N       every sync first sleeps N milliseconds.
  *   NUMBRAVA_HOLD_SYNC_FILE=PATH  every sync waits while PATH exists; delete
  *                                 the file to let the held syncs through.
- *   NUMBRAVA_SYNC_LOG=PATH        every sync appends "--- sync <bytes>\n",
- *                                 the file's whole content and "\n" to PATH,
- *                                 at the moment the real sync starts.
+ *   NUMBRAVA_HOLD_SYNC_MARK=PATH  a sync about to wait for
+ *                                NUMBRAVA_HOLD_SYNC_FILE first makes PATH
+ *                                (empty), so a test can tell that a sync
+ *                                waits.
+ *   NUMBRAVA_HOLD_FOLDER_SYNC_FILE=PATH
+ *                                 the same for the syncs of folders alone.
+ *   NUMBRAVA_SYNC_LOG=PATH        every sync of a file appends
+ *                                 "--- sync <bytes>\n", the file's whole
+ *                                 content and "\n" to PATH, at the moment the
+ *                                 real sync starts.
+ *   NUMBRAVA_SYNC_ORDER_LOG=PATH  every rename and link that puts a name in
+ *                                 place, and every sync, appends a line to
+ *                                 PATH once it has succeeded: "rename NEW",
+ *                                 "link NEW", "sync FILE" or
+ *                                 "sync-folder FOLDER" (the paths as the
+ *                                 kernel names the synced descriptor).
+ *   NUMBRAVA_REFUSE_THREADS_FILE=PATH
+ *                                 while PATH exists, every thread the C++
+ *                                 library would start (std::thread,
+ *                                 std::async) is refused with EAGAIN, as
+ *                                 when the user's limit of processes is
+ *                                 reached; the toolkit's threads are made.
+ *                                 Each refusal appends "refuse-thread" to
+ *                                 the order log.
  *
  * The variables are read once, when the library is loaded. With none of them
  * set the calls go straight to the C library's. The program syncs from more
@@ -22,6 +43,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,13 +55,30 @@
 #define EXPORT __attribute__((visibility("default")))
 
 typedef int (*sync_function)(int);
+typedef int (*rename_function)(const char *, const char *);
+typedef int (*renameat_function)(int, const char *, int, const char *);
+typedef int (*renameat2_function)(int, const char *, int, const char *, unsigned int);
+typedef int (*link_function)(const char *, const char *);
+typedef int (*linkat_function)(int, const char *, int, const char *, int);
+typedef void *(*thread_start)(void *);
+typedef int (*pthread_create_function)(pthread_t *, const pthread_attr_t *, thread_start, void *);
 
 static pthread_once_t once = PTHREAD_ONCE_INIT;
 static sync_function real_fsync;
 static sync_function real_fdatasync;
+static rename_function real_rename;
+static renameat_function real_renameat;
+static renameat2_function real_renameat2;
+static link_function real_link;
+static linkat_function real_linkat;
+static pthread_create_function real_pthread_create;
 static long delay_ms = -1;
 static const char *hold_file;
+static const char *hold_mark;
+static const char *hold_folder_file;
 static const char *log_file;
+static const char *order_log_file;
+static const char *refuse_threads_file;
 
 static void write_all(int fd, const char *data, size_t size)
 {
@@ -68,6 +107,12 @@ static void set_up(void)
 {
     real_fsync = (sync_function)dlsym(RTLD_NEXT, "fsync");
     real_fdatasync = (sync_function)dlsym(RTLD_NEXT, "fdatasync");
+    real_rename = (rename_function)dlsym(RTLD_NEXT, "rename");
+    real_renameat = (renameat_function)dlsym(RTLD_NEXT, "renameat");
+    real_renameat2 = (renameat2_function)dlsym(RTLD_NEXT, "renameat2");
+    real_link = (link_function)dlsym(RTLD_NEXT, "link");
+    real_linkat = (linkat_function)dlsym(RTLD_NEXT, "linkat");
+    real_pthread_create = (pthread_create_function)dlsym(RTLD_NEXT, "pthread_create");
 
     const char *delay = non_empty(getenv("NUMBRAVA_SLOW_SYNC_MS"));
     if (delay) {
@@ -83,7 +128,11 @@ static void set_up(void)
         }
     }
     hold_file = non_empty(getenv("NUMBRAVA_HOLD_SYNC_FILE"));
+    hold_mark = non_empty(getenv("NUMBRAVA_HOLD_SYNC_MARK"));
+    hold_folder_file = non_empty(getenv("NUMBRAVA_HOLD_FOLDER_SYNC_FILE"));
     log_file = non_empty(getenv("NUMBRAVA_SYNC_LOG"));
+    order_log_file = non_empty(getenv("NUMBRAVA_SYNC_ORDER_LOG"));
+    refuse_threads_file = non_empty(getenv("NUMBRAVA_REFUSE_THREADS_FILE"));
 }
 
 /* Before main, so the first sync does not have to. */
@@ -144,12 +193,38 @@ static size_t read_from_start(int fd, char *out, size_t size)
     return got;
 }
 
-static void log_content(int fd)
+/* One line "WHAT PATH\n" in the order log, in one write, so that lines of
+ * two threads cannot interleave. */
+static void log_order(const char *what, const char *path)
 {
-    struct stat st;
-    if (fstat(fd, &st) == -1)
-        return;
-    size_t size = S_ISREG(st.st_mode) && st.st_size > 0 ? (size_t)st.st_size : 0;
+    char line[PATH_MAX + 32];
+    size_t what_length = strlen(what);
+    size_t path_length = strnlen(path, PATH_MAX);
+    memcpy(line, what, what_length);
+    line[what_length] = ' ';
+    memcpy(line + what_length + 1, path, path_length);
+    line[what_length + 1 + path_length] = '\n';
+    int out = open(order_log_file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (out != -1) {
+        write_all(out, line, what_length + path_length + 2);
+        close(out);
+    }
+}
+
+/* The path the kernel knows a descriptor by. */
+static void fd_path(int fd, char *out, size_t size)
+{
+    static const char proc[] = "/proc/self/fd/";
+    char link[sizeof proc + 24];
+    memcpy(link, proc, sizeof proc - 1);
+    link[sizeof proc - 1 + format_size(link + sizeof proc - 1, (size_t)fd)] = '\0';
+    ssize_t length = readlink(link, out, size - 1);
+    out[length > 0 ? (size_t)length : 0] = '\0';
+}
+
+static void log_content(int fd, const struct stat *st)
+{
+    size_t size = st->st_size > 0 ? (size_t)st->st_size : 0;
 
     /* Room in front of the content for the header, so one write carries the
      * whole record and records from two threads cannot interleave. */
@@ -179,6 +254,14 @@ static void log_content(int fd)
     munmap(buffer, capacity);
 }
 
+static void hold_while(const char *file)
+{
+    if (file) {
+        while (access(file, F_OK) == 0)
+            sleep_ms(5);
+    }
+}
+
 static int slow_sync(sync_function real, int fd)
 {
     if (!real) {
@@ -187,16 +270,47 @@ static int slow_sync(sync_function real, int fd)
     }
     /* The caller sees errno as the real call leaves it, not as ours did. */
     int saved = errno;
+    struct stat st;
+    int known = fstat(fd, &st) == 0;
+    int folder = known && S_ISDIR(st.st_mode);
     if (delay_ms > 0)
         sleep_ms(delay_ms);
-    if (hold_file) {
-        while (access(hold_file, F_OK) == 0)
-            sleep_ms(5);
+    if (hold_mark && hold_file && access(hold_file, F_OK) == 0) {
+        int mark = open(hold_mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (mark != -1)
+            close(mark);
     }
-    if (log_file)
-        log_content(fd);
+    hold_while(hold_file);
+    if (folder)
+        hold_while(hold_folder_file);
+    if (log_file && known && S_ISREG(st.st_mode))
+        log_content(fd, &st);
     errno = saved;
-    return real(fd);
+    int result = real(fd);
+    if (result == 0 && order_log_file) {
+        char path[PATH_MAX];
+        fd_path(fd, path, sizeof path);
+        log_order(folder ? "sync-folder" : "sync", path);
+        errno = saved;
+    }
+    return result;
+}
+
+/* Logs a name put in place once the call that put it there succeeded. */
+static int logged(int result, const char *what, const char *path)
+{
+    if (result == 0 && order_log_file) {
+        int saved = errno;
+        log_order(what, path);
+        errno = saved;
+    }
+    return result;
+}
+
+static int missing(void)
+{
+    errno = ENOSYS;
+    return -1;
 }
 
 EXPORT int fsync(int fd)
@@ -209,4 +323,65 @@ EXPORT int fdatasync(int fd)
 {
     pthread_once(&once, set_up);
     return slow_sync(real_fdatasync, fd);
+}
+
+EXPORT int rename(const char *old_path, const char *new_path)
+{
+    pthread_once(&once, set_up);
+    return real_rename ? logged(real_rename(old_path, new_path), "rename", new_path) : missing();
+}
+
+EXPORT int renameat(int old_dir, const char *old_path, int new_dir, const char *new_path)
+{
+    pthread_once(&once, set_up);
+    return real_renameat
+        ? logged(real_renameat(old_dir, old_path, new_dir, new_path), "rename", new_path)
+        : missing();
+}
+
+EXPORT int renameat2(int old_dir, const char *old_path, int new_dir, const char *new_path,
+                     unsigned int flags)
+{
+    pthread_once(&once, set_up);
+    return real_renameat2
+        ? logged(real_renameat2(old_dir, old_path, new_dir, new_path, flags), "rename", new_path)
+        : missing();
+}
+
+EXPORT int link(const char *old_path, const char *new_path)
+{
+    pthread_once(&once, set_up);
+    return real_link ? logged(real_link(old_path, new_path), "link", new_path) : missing();
+}
+
+EXPORT int linkat(int old_dir, const char *old_path, int new_dir, const char *new_path, int flags)
+{
+    pthread_once(&once, set_up);
+    return real_linkat
+        ? logged(real_linkat(old_dir, old_path, new_dir, new_path, flags), "link", new_path)
+        : missing();
+}
+
+/* A thread of the C++ library starts in that library's own routine. */
+static int started_by_cxx_library(thread_start start)
+{
+    Dl_info info;
+    if (!dladdr((void *)start, &info) || !info.dli_fname)
+        return 0;
+    return strstr(info.dli_fname, "libstdc++") != NULL || strstr(info.dli_fname, "libc++") != NULL;
+}
+
+EXPORT int pthread_create(pthread_t *thread, const pthread_attr_t *attributes, thread_start start,
+                          void *argument)
+{
+    pthread_once(&once, set_up);
+    if (!real_pthread_create)
+        return ENOSYS;
+    int saved = errno;
+    int refused = refuse_threads_file && access(refuse_threads_file, F_OK) == 0 &&
+        started_by_cxx_library(start);
+    if (refused && order_log_file)
+        log_order("refuse-thread", "std");
+    errno = saved;
+    return refused ? EAGAIN : real_pthread_create(thread, attributes, start, argument);
 }
