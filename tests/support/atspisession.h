@@ -98,8 +98,10 @@ public:
     // index (in its parent) and pid.
     QJsonArray events() { return ask({{"order", "events"}}).toArray(); }
 
-    // Waits until the game of that process shows a notification of that name,
-    // as it does for news a screen reader speaks.
+    // Waits until the game of that process shows a notification that tells
+    // that news, as it does for news a screen reader speaks. News that came
+    // in the same turn of the game's event loop shares one notification, its
+    // sentences one after another.
     bool waitForNotification(qint64 nPid, const QString &name, int nMilliseconds = 30000)
     {
         return QTest::qWaitFor(
@@ -109,7 +111,10 @@ public:
                     if (event.value(QStringLiteral("pid")).toInt() == nPid &&
                         event.value(QStringLiteral("role")).toString() ==
                             QLatin1String("notification") &&
-                        event.value(QStringLiteral("name")).toString() == name)
+                        event.value(QStringLiteral("name"))
+                            .toString()
+                            .split(QStringLiteral(". "))
+                            .contains(name))
                         return true;
                 }
                 return false;
