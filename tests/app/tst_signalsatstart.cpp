@@ -108,9 +108,15 @@ void TestSignalsAtStart::startEndsInOrder()
                 60000),
             "the start did not ask the player");
     } else if (moment == QLatin1String("with its window")) {
-        QVERIFY2(QTest::qWaitFor([] { return !windowsNamed(QStringLiteral("Numbrava")).isEmpty(); },
-                                 60000),
-                 "no game window");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !windowsNamed(QStringLiteral("Numbrava")).isEmpty() ||
+                    start.state() != QProcess::Running;
+            },
+            60000));
+        QVERIFY2(start.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("the start ended with %1 before its window showed")
+                                .arg(start.exitCode())));
     }
     QCOMPARE(::kill(pid_t(start.processId()), nSignal), 0);
     QVERIFY(start.waitForFinished(90000));
