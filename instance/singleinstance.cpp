@@ -9,10 +9,15 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSysInfo>
 #include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -28,6 +33,12 @@ const int QuitWaitMs = 60000;
 const char ShowRequest[] = "show\n";
 
 const char LockFileName[] = "NumbravaApp.running";
+#ifdef Q_OS_UNIX
+const char SocketFileName[] = "NumbravaApp.socket";
+// What a listening socket's name adds while it is bound, before it is moved
+// into place.
+const int BoundSuffixLength = 9;
+#endif
 
 // Local server names share one namespace on the machine; the settings folder
 // is the user's own.
@@ -36,6 +47,27 @@ QString serverNameFor(const QString &folder)
     const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("NumbravaApp-") + QString::fromLatin1(hash.toHex().left(16));
 }
+
+#ifdef Q_OS_UNIX
+// The runtime folder, where it is the user's own as the XDG base directory
+// specification asks (the user's, and no one else's to read or write): the
+// same for every start of the user's session, whatever TMPDIR says.
+QString runtimeFolder()
+{
+    const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+    struct stat status = {};
+    if (!folder.startsWith('/') || ::stat(folder.constData(), &status) != 0 ||
+        !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() || (status.st_mode & 077) != 0)
+        return QString();
+    return QFile::decodeName(folder);
+}
+
+// A socket's name has room for so many bytes.
+bool fitsSocketName(const QString &place, int nExtra)
+{
+    return QFile::encodeName(place).size() + nExtra < int(sizeof(sockaddr_un::sun_path));
+}
+#endif
 
 // Whether the machine a lock names is this one, as the toolkit names it in
 // the locks it writes: by the host name, and on Windows by the environment's
@@ -55,13 +87,34 @@ bool isThisMachine(const QString &host)
 
 SingleInstance::SingleInstance(const QString &folder, QObject *pParent)
     : QObject(pParent)
-    , m_lockPath(QDir(folder).filePath(QLatin1String(LockFileName)))
-    , m_lock(m_lockPath)
+    , m_lock(QDir(folder).filePath(QLatin1String(LockFileName)))
     , m_serverName(serverNameFor(folder))
 {
-    // Held for as long as the game runs: only a dead holder makes the lock
-    // stale, never its age.
-    m_lock.setStaleLockTime(0);
+#ifdef Q_OS_UNIX
+    // The game listens in the runtime folder, or where there is none beside
+    // its lock, and where the previous version's starts look: in the
+    // temporary folder, which TMPDIR moves. A start asks at each, so that it
+    // also finds a game started without a runtime folder, and the previous
+    // version's games.
+    const QString runtime = runtimeFolder();
+    const QString inRuntime =
+        runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + m_serverName;
+    const QString besideLock = QDir(folder).filePath(QLatin1String(SocketFileName));
+    const QString inTemporary = QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + m_serverName;
+    for (const QString &place : {inRuntime, besideLock, inTemporary}) {
+        if (!place.isEmpty() && fitsSocketName(place, 0) && !m_askPlaces.contains(place))
+            m_askPlaces.append(place);
+    }
+    const bool bInRuntime = !inRuntime.isEmpty() && fitsSocketName(inRuntime, BoundSuffixLength);
+    for (const QString &place : {bInRuntime ? inRuntime : besideLock, inTemporary}) {
+        if (fitsSocketName(place, BoundSuffixLength) && !m_listenPlaces.contains(place))
+            m_listenPlaces.append(place);
+    }
+#else
+    // Pipe names are the session's own, whatever the folders.
+    m_askPlaces.append(m_serverName);
+    m_listenPlaces.append(m_serverName);
+#endif
     // A folder that cannot be made shows later as a lock error of its own.
     QDir().mkpath(folder);
 }
@@ -76,40 +129,54 @@ SingleInstance::Claim SingleInstance::claim()
     m_holderHost.clear();
     QDeadlineTimer patience(AskAttempts * AskPauseMs);
     for (;;) {
-        if (lock())
+        const GameLock::Result lock = m_lock.tryLock();
+        if (lock == GameLock::Result::Locked) {
+            startServer();
             return Claim::Play;
-        if (m_lock.error() != QLockFile::LockFailedError)
-            return Claim::Play;
-
+        }
         qint64 nPid = 0;
-        QString host;
-        QString program;
-        if (m_lock.getLockInfo(&nPid, &host, &program)) {
-            if (!isThisMachine(host)) {
+        bool bNamed = false; // the lock names the process that holds it
+        if (lock == GameLock::Result::Exists) {
+            QString host;
+            bNamed = m_lock.holder(&nPid, &host);
+            if (bNamed && !isThisMachine(host)) {
                 // Its local server is out of reach: waiting cannot help.
                 m_holderHost = host;
                 return Claim::NoAnswer;
             }
-            // A game that ended without unlocking, whose process id this
-            // process has now: the toolkit takes it for a live game. The
-            // removal fails only while this very process holds the lock.
-            if (nPid == QCoreApplication::applicationPid() && m_lock.removeStaleLockFile())
+            // A game that ended without unlocking holds its lock no more,
+            // also when this process has its process id now.
+            if (bNamed && m_lock.removeUnheld())
                 continue;
             // This start has the right to the foreground, the player having
             // just started it; the running game needs it to come to the front.
-            allowToTakeForeground(nPid);
+            if (bNamed)
+                allowToTakeForeground(nPid);
         }
-        switch (askRunningGame(patience)) {
+        const Answer answer = askRunningGame(patience);
+        switch (answer) {
         case Answer::Running:
             return Claim::AskedRunningGame;
         case Answer::Quitting:
             // The player started the game anew: it plays once the old one
             // has saved and gone, or asks a game that claimed the folder
             // first, with the same patience as at first.
-            if (!waitForEnd(nPid))
+            if (!waitForEnd(lock, nPid))
                 return Claim::NoAnswer;
             patience.setRemainingTime(AskAttempts * AskPauseMs);
             continue;
+        case Answer::NoServer:
+            // Without a lock the server stands for it, and none listens.
+            if (lock == GameLock::Result::Failed) {
+                startServer();
+                return Claim::Play;
+            }
+            // A lock that names no process (left empty or cut short by a
+            // power cut or a full disk, or garbled) is stale once no process
+            // holds it and no game answers.
+            if (!bNamed && m_lock.removeUnheld())
+                continue;
+            break;
         case Answer::None:
             break;
         }
@@ -121,13 +188,11 @@ SingleInstance::Claim SingleInstance::claim()
 
 bool SingleInstance::takeOver()
 {
-    // The toolkit removes a lock that no live process on this machine holds;
-    // a game that does not answer, or another machine's, may hold the file
-    // still, and then only the file's removal frees the name.
-    if (m_lock.removeStaleLockFile() && lock())
-        return true;
-    QFile::remove(m_lockPath);
-    return lock();
+    const bool bLocked = m_lock.takeOver();
+    // Also without the lock: the server takes the names over, and later
+    // starts find this game.
+    startServer();
+    return bLocked;
 }
 
 void SingleInstance::setQuitting()
@@ -146,34 +211,24 @@ void SingleInstance::onRequested(quint64 nRequest)
     m_pServer->answer(nRequest, bShown);
 }
 
-bool SingleInstance::lock()
+void SingleInstance::startServer()
 {
-    if (m_lock.isLocked())
-        return true;
-    if (!m_lock.tryLock(0))
-        return false;
-    listen();
+    if (m_pServer)
+        return;
+    // Without a server the game still plays; later starts give up after
+    // their patience.
+    m_pServer = std::make_unique<InstanceServer>(m_listenPlaces);
+    connect(m_pServer.get(), &InstanceServer::requested, this, &SingleInstance::onRequested);
+    m_pServer->listen();
     // Also when the process ends by exit(), which destroys nothing here: a
     // lock and a name left behind would keep the next start waiting. On
     // whatever thread ends the process; the server's thread may run on, but
     // answers that the game quits, and no new start finds it.
     m_nEndTask = ProcessEnd::addTask([this] {
         m_pServer->setQuitting();
-        QLocalServer::removeServer(m_serverName);
+        m_pServer->removeNames();
         m_lock.unlock();
     });
-    return true;
-}
-
-void SingleInstance::listen()
-{
-    // A game killed before it could close its server left the name behind;
-    // holding the lock proves that game is gone. Without a server the game
-    // still plays; later starts give up after their patience.
-    QLocalServer::removeServer(m_serverName);
-    m_pServer = std::make_unique<InstanceServer>(m_serverName);
-    connect(m_pServer.get(), &InstanceServer::requested, this, &SingleInstance::onRequested);
-    m_pServer->listen();
 }
 
 void SingleInstance::release()
@@ -182,17 +237,27 @@ void SingleInstance::release()
         ProcessEnd::removeTask(m_nEndTask);
         m_nEndTask = 0;
     }
-    // Closing the server removes its name.
+    // Stopping the server removes its names, those still its own.
     m_pServer.reset();
     m_lock.unlock();
+}
+
+bool SingleInstance::connectToGame(QLocalSocket &socket) const
+{
+    for (const QString &place : m_askPlaces) {
+        socket.connectToServer(place);
+        if (socket.waitForConnected(ConnectTimeoutMs))
+            return true;
+        socket.abort();
+    }
+    return false;
 }
 
 SingleInstance::Answer SingleInstance::askRunningGame(const QDeadlineTimer &patience) const
 {
     QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(ConnectTimeoutMs))
-        return Answer::None;
+    if (!connectToGame(socket))
+        return Answer::NoServer;
     socket.write(ShowRequest);
     socket.flush();
     // A game whose GUI thread does not take the request, or a stopped
@@ -214,19 +279,27 @@ SingleInstance::Answer SingleInstance::askRunningGame(const QDeadlineTimer &pati
     return Answer::None;
 }
 
-bool SingleInstance::waitForEnd(qint64 nPid)
+bool SingleInstance::waitForEnd(GameLock::Result lock, qint64 nPid)
 {
     const QDeadlineTimer end(QuitWaitMs);
     do {
-        // Free, or a folder that cannot hold a lock any more: this start
-        // plays.
-        if (lock() || m_lock.error() != QLockFile::LockFailedError)
-            return true;
-        qint64 nHolder = 0;
-        QString host;
-        QString program;
-        if (m_lock.getLockInfo(&nHolder, &host, &program) && nHolder != nPid)
-            return true;
+        if (lock == GameLock::Result::Failed) {
+            // Without a lock the game is gone with its server.
+            QLocalSocket socket;
+            if (!connectToGame(socket))
+                return true;
+        } else {
+            // Free, or a folder that cannot hold a lock any more: this start
+            // plays.
+            const GameLock::Result now = m_lock.tryLock();
+            if (now != GameLock::Result::Exists)
+                return true;
+            // The game ended without unlocking, or another one claimed the
+            // folder: that one is asked.
+            qint64 nHolder = 0;
+            if (m_lock.removeUnheld() || (m_lock.holder(&nHolder, nullptr) && nHolder != nPid))
+                return true;
+        }
         QThread::msleep(AskPauseMs);
     } while (!end.hasExpired());
     return false;

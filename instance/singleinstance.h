@@ -1,20 +1,24 @@
 #ifndef NUMBRAVA_SINGLEINSTANCE_H
 #define NUMBRAVA_SINGLEINSTANCE_H
 
-#include <QLockFile>
+#include "gamelock.h"
+
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class InstanceServer;
 class QDeadlineTimer;
+class QLocalSocket;
 
 // One game per settings folder, so per user: two games would fight over the
 // system-wide Esc and overwrite each other's saved games. The first start
 // holds a lock file in the folder and listens on a local server; a later
 // start finds the lock, asks the running game to come to the front and ends;
-// when that game is quitting, the start waits for its end and plays.
+// when that game is quitting, the start waits for its end and plays. Where
+// the folder cannot hold a lock, the server alone stands for it.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -22,7 +26,7 @@ class SingleInstance : public QObject
 public:
     enum class Claim {
         // This start holds the folder now, or the folder cannot hold a lock
-        // at all: a player is never locked out.
+        // and no game answers: a player is never locked out.
         Play,
         // Another game holds the folder and was asked to come to the front.
         AskedRunningGame,
@@ -49,8 +53,8 @@ public:
     // this start plays all the same.
     bool takeOver();
 
-    // The name this game's local server listens under while it holds the
-    // folder.
+    // The name the previous version's local server listened under, in the
+    // temporary folder; this version's listens there too.
     QString serverName() const { return m_serverName; }
 
 public slots:
@@ -67,21 +71,27 @@ private slots:
 
 private:
     enum class Answer {
-        None, // no server, or no word within the patience
+        NoServer, // no server takes the connection, at any place
+        None, // no word within the patience
         Running,
         Quitting,
     };
 
-    bool lock();
-    void listen();
-    // Closes the server, so removes its name, then unlocks.
+    // Listens, also without the lock, and has the process end close the
+    // server and release the lock.
+    void startServer();
+    // Closes the server, so removes its names, then unlocks.
     void release();
+    bool connectToGame(QLocalSocket &socket) const;
     Answer askRunningGame(const QDeadlineTimer &patience) const;
-    bool waitForEnd(qint64 nPid);
+    // lock: what claim() found; nPid: the quitting game's process id, 0 when
+    // the lock names none.
+    bool waitForEnd(GameLock::Result lock, qint64 nPid);
 
-    QString m_lockPath;
-    QLockFile m_lock;
+    GameLock m_lock;
     QString m_serverName;
+    QStringList m_listenPlaces;
+    QStringList m_askPlaces;
     QString m_holderHost;
     std::unique_ptr<InstanceServer> m_pServer;
     int m_nEndTask = 0; // the process end's release of the lock, while held

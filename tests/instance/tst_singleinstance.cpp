@@ -1,5 +1,6 @@
 #include "settingsfolder.h"
 #include "singleinstance.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,6 +35,7 @@
 #endif
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 #endif
@@ -47,6 +51,9 @@
 //   exit  it calls exit(1) while it holds the folder.
 // The end of its input ends the game.
 static const char holdChildVariable[] = "NUMBRAVA_TEST_HOLD_FOLDER";
+// Set too, the child makes no thread of its own: it reads its input on its
+// main thread, and only its input's end does anything.
+static const char noThreadsVariable[] = "NUMBRAVA_TEST_NO_THREADS";
 
 namespace {
 
@@ -149,6 +156,25 @@ int holdFolder(const QString &folder)
     return QCoreApplication::exec();
 }
 
+// The same game for a process that may make no thread.
+int holdFolderWithoutThreads(const QString &folder)
+{
+    SingleInstance instance(folder);
+    if (instance.claim() != SingleInstance::Claim::Play)
+        return 1;
+    QObject::connect(&instance, &SingleInstance::showRequested, [] { say("shown"); });
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+        char buffer[256];
+        if (::read(0, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+        }
+    });
+    say("holding");
+    return QCoreApplication::exec();
+}
+
 QString nextLine(QProcess &process)
 {
     while (!process.canReadLine()) {
@@ -158,15 +184,122 @@ QString nextLine(QProcess &process)
     return QString::fromLatin1(process.readLine()).trimmed();
 }
 
-// Starts the test program as a game holding the folder; true once it holds.
-bool startHolding(QProcess &game, const QString &folder)
+// The lines the process writes, up to the one given; false when it gives
+// none in time.
+bool waitForLine(QProcess &process, const QString &wanted)
+{
+    for (QString line = nextLine(process); !line.isEmpty(); line = nextLine(process)) {
+        if (line == wanted)
+            return true;
+    }
+    return false;
+}
+
+// Environment variables over the test's own; an empty value removes one.
+using Variables = QMap<QString, QString>;
+
+QProcessEnvironment environmentWith(const Variables &variables)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
+        if (it.value().isEmpty())
+            environment.remove(it.key());
+        else
+            environment.insert(it.key(), it.value());
+    }
+    return environment;
+}
+
+// Starts the test program as a game holding the folder; true once it holds.
+bool startHolding(QProcess &game, const QString &folder, const Variables &variables = Variables())
+{
+    QProcessEnvironment environment = environmentWith(variables);
     environment.insert(QLatin1String(holdChildVariable), folder);
     game.setProcessEnvironment(environment);
     game.start(QCoreApplication::applicationFilePath(), QStringList());
     return nextLine(game) == QLatin1String("holding");
 }
+
+// The test's own environment variables set so for as long as it lives, as a
+// start of another terminal or session has them.
+class ScopedVariables
+{
+public:
+    explicit ScopedVariables(const Variables &variables)
+    {
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
+            const QByteArray name = it.key().toLocal8Bit();
+            m_before.append(
+                {name, qgetenv(name.constData()), qEnvironmentVariableIsSet(name.constData())});
+            if (it.value().isEmpty())
+                qunsetenv(name.constData());
+            else
+                qputenv(name.constData(), QFile::encodeName(it.value()));
+        }
+    }
+    ~ScopedVariables()
+    {
+        for (const Before &before : m_before) {
+            if (before.bSet)
+                qputenv(before.name.constData(), before.value);
+            else
+                qunsetenv(before.name.constData());
+        }
+    }
+
+private:
+    struct Before
+    {
+        QByteArray name;
+        QByteArray value;
+        bool bSet;
+    };
+    QList<Before> m_before;
+};
+
+// The socket files at the paths, each by its inode; a missing one is left out.
+QMap<QString, quint64> socketFiles(const QStringList &paths)
+{
+    QMap<QString, quint64> files;
+    for (const QString &path : paths) {
+        struct stat status = {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode))
+            files.insert(path, quint64(status.st_ino));
+    }
+    return files;
+}
+
+// The names in the folder that begin with the lock's name.
+QStringList lockFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("NumbravaApp.running*")},
+                                  QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// A tmpfs of the test's own, made as root, with the mount's options.
+class SmallFileSystem
+{
+public:
+    bool mount(const QString &path, const QString &options)
+    {
+        if (!QDir().mkpath(path))
+            return false;
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               options, QStringLiteral("numbrava-test"), path}) != 0)
+            return false;
+        m_path = path;
+        return true;
+    }
+    ~SmallFileSystem()
+    {
+        if (!m_path.isEmpty())
+            QProcess::execute(QStringLiteral("umount"), {m_path});
+    }
+
+private:
+    QString m_path;
+};
 
 // A start on a thread of its own, as in another process: a game this test
 // plays on its main thread answers only while that thread's events run.
@@ -224,7 +357,15 @@ private slots:
     void leftoverLocks_data();
     void leftoverLocks();
     void gameQuittingDuringTheWaitHandsOver();
-    void unusableFolderLetsEveryStartPlay();
+    void unusableFolderStillFindsTheRunningGame_data();
+    void unusableFolderStillFindsTheRunningGame();
+    void unreadableLockIsTakenOver_data();
+    void unreadableLockIsTakenOver();
+    void startedAnywayGameKeepsItsLockAndServer();
+    void laterStartFindsTheGameWhateverItsTemporaryFolder_data();
+    void laterStartFindsTheGameWhateverItsTemporaryFolder();
+    void killedStartsLeaveNoNestedLocks();
+    void gameThatCannotMakeAThreadStillAnswers();
     void startAfterAQuittingGamePlaysOnceItEnded();
     void quittingGameIsNotShown();
     void gameThatCannotTakeTheRequestGivesNoAnswer_data();
@@ -288,6 +429,15 @@ void TestSingleInstance::killedGameIsTakenOver()
     SingleInstance asking(folder());
     QCOMPARE(asking.claim(), SingleInstance::Claim::AskedRunningGame);
     QCOMPARE(nextLine(game), QStringLiteral("shown"));
+    // A start of the previous version, which locks with QLockFile, finds the
+    // lock held by a game that runs.
+    {
+        QLockFile previous(lockPath());
+        previous.setStaleLockTime(0);
+        QVERIFY(!previous.tryLock(0));
+        QCOMPARE(previous.error(), QLockFile::LockFailedError);
+        QVERIFY(!previous.removeStaleLockFile());
+    }
 
     // Killed, it leaves its lock file and its server name behind.
     game.kill();
@@ -394,16 +544,270 @@ void TestSingleInstance::gameQuittingDuringTheWaitHandsOver()
     QCOMPARE(claim, SingleInstance::Claim::Play);
 }
 
-void TestSingleInstance::unusableFolderLetsEveryStartPlay()
+void TestSingleInstance::unusableFolderStillFindsTheRunningGame_data()
 {
-    QFile plainFile(m_pDir->filePath(QStringLiteral("plain-file")));
-    QVERIFY(plainFile.open(QIODevice::WriteOnly));
-    const QString folder = plainFile.fileName() + QStringLiteral("/NumbravaApp");
+    QTest::addColumn<QString>("how");
+    // XDG_CONFIG_HOME names a file.
+    QTest::newRow("under a plain file") << QStringLiteral("plain file");
+    QTest::newRow("no inodes left") << QStringLiteral("inodes");
+    QTest::newRow("no space left") << QStringLiteral("space");
+}
 
-    SingleInstance first(folder);
-    QCOMPARE(first.claim(), SingleInstance::Claim::Play);
-    SingleInstance second(folder);
-    QCOMPARE(second.claim(), SingleInstance::Claim::Play);
+// A folder that cannot hold a lock never locks the player out, and one game
+// still runs: its server stands for the lock.
+void TestSingleInstance::unusableFolderStillFindsTheRunningGame()
+{
+    QFETCH(QString, how);
+    QString folder;
+    SmallFileSystem small;
+    if (how == QLatin1String("plain file")) {
+        QFile plainFile(m_pDir->filePath(QStringLiteral("plain-file")));
+        QVERIFY(plainFile.open(QIODevice::WriteOnly));
+        folder = plainFile.fileName() + QStringLiteral("/NumbravaApp");
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system for the folder needs root");
+        const QString mount = m_pDir->filePath(QStringLiteral("small"));
+        // The file system's own folder and the game's take every inode.
+        const QString options = how == QLatin1String("inodes") ? QStringLiteral("nr_inodes=2")
+                                                               : QStringLiteral("size=64k");
+        if (!small.mount(mount, options))
+            QSKIP("this machine does not let the test mount a tmpfs");
+        folder = mount + QStringLiteral("/NumbravaApp");
+        QVERIFY(QDir().mkpath(folder));
+        if (how == QLatin1String("space")) {
+            QFile filler(mount + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {}
+        }
+    }
+
+    {
+        SingleInstance first(folder);
+        QCOMPARE(first.claim(), SingleInstance::Claim::Play);
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/NumbravaApp.running")));
+        QSignalSpy requests(&first, &SingleInstance::showRequested);
+        QCOMPARE(claimBeside(folder), SingleInstance::Claim::AskedRunningGame);
+        QCOMPARE(requests.count(), 1);
+    }
+    // Once it has gone, the next start plays.
+    QCOMPARE(claimBeside(folder), SingleInstance::Claim::Play);
+}
+
+void TestSingleInstance::unreadableLockIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("bHeld");
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("garbled") << QByteArray("\x7f\xfe\0\x13garbage\xff\n\x01", 14) << false;
+    QTest::newRow("no process id")
+        << QByteArray("numbrava\n" + QSysInfo::machineHostName().toUtf8() + "\n") << false;
+    // As while a start of the previous version writes it.
+    QTest::newRow("empty, held by a process") << QByteArray() << true;
+}
+
+// A lock file that names no process (a power cut, a full disk, damage) is
+// stale once no process holds it and no game answers: the start plays
+// without asking.
+void TestSingleInstance::unreadableLockIsTakenOver()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, bHeld);
+    QVERIFY(writeFile(lockPath(), content));
+    QFile held(lockPath());
+    if (bHeld) {
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+        SingleInstance start(folder());
+        QCOMPARE(start.claim(), SingleInstance::Claim::NoAnswer);
+        QCOMPARE(fileBytes(lockPath()), content);
+        held.close();
+    }
+
+    SingleInstance start(folder());
+    QCOMPARE(start.claim(), SingleInstance::Claim::Play);
+    qint64 nHolder = 0;
+    QString host;
+    QString program;
+    QVERIFY(QLockFile(lockPath()).getLockInfo(&nHolder, &host, &program));
+    QCOMPARE(nHolder, QCoreApplication::applicationPid());
+}
+
+// After "Start anyway" the other game, stopped before, resumes and quits: it
+// takes neither the new game's lock nor its server away, and a later start
+// brings the new game to the front.
+void TestSingleInstance::startedAnywayGameKeepsItsLockAndServer()
+{
+#ifdef Q_OS_UNIX
+    QProcess old;
+    QVERIFY(startHolding(old, folder()));
+    QCOMPARE(::kill(pid_t(old.processId()), SIGSTOP), 0);
+    SingleInstance game(folder());
+    QCOMPARE(game.claim(), SingleInstance::Claim::NoAnswer);
+    QVERIFY(game.takeOver());
+    // Every place a server of this folder may listen at.
+    const QStringList places = {folder() + QStringLiteral("/NumbravaApp.socket"),
+                                QDir::tempPath() + QLatin1Char('/') + game.serverName(),
+                                qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') +
+                                    game.serverName()};
+    const QMap<QString, quint64> sockets = socketFiles(places);
+    QVERIFY(!sockets.isEmpty());
+    const QByteArray lock = fileBytes(lockPath());
+
+    QCOMPARE(::kill(pid_t(old.processId()), SIGCONT), 0);
+    old.write("quit\n");
+    QVERIFY(waitForLine(old, QStringLiteral("quitting")));
+    old.write("end\n");
+    QVERIFY(old.waitForFinished(30000));
+    QCOMPARE(old.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(old.exitCode(), 0);
+
+    QCOMPARE(fileBytes(lockPath()), lock);
+    qint64 nHolder = 0;
+    QString host;
+    QString program;
+    QVERIFY(QLockFile(lockPath()).getLockInfo(&nHolder, &host, &program));
+    QCOMPARE(nHolder, QCoreApplication::applicationPid());
+    QCOMPARE(socketFiles(places), sockets);
+    QSignalSpy requests(&game, &SingleInstance::showRequested);
+    QCOMPARE(claimBeside(folder()), SingleInstance::Claim::AskedRunningGame);
+    QCOMPARE(requests.count(), 1);
+#else
+    QSKIP("Stops the other game with SIGSTOP");
+#endif
+}
+
+void TestSingleInstance::laterStartFindsTheGameWhateverItsTemporaryFolder_data()
+{
+    QTest::addColumn<bool>("bRuntimeFolder");
+    QTest::newRow("with a runtime folder") << true;
+    QTest::newRow("without a runtime folder") << false;
+}
+
+// A start from a terminal whose TMPDIR is not the desktop's finds the game
+// at once.
+void TestSingleInstance::laterStartFindsTheGameWhateverItsTemporaryFolder()
+{
+    QFETCH(bool, bRuntimeFolder);
+    QTemporaryDir runtime;
+    QTemporaryDir gameTemporary;
+    QTemporaryDir startTemporary;
+    QVERIFY(runtime.isValid() && gameTemporary.isValid() && startTemporary.isValid());
+    const QString runtimeFolder = bRuntimeFolder ? runtime.path() : QString();
+
+    QProcess game;
+    QVERIFY(startHolding(game, folder(),
+                         {{QStringLiteral("TMPDIR"), gameTemporary.path()},
+                          {QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder}}));
+    {
+        const ScopedVariables start({{QStringLiteral("TMPDIR"), startTemporary.path()},
+                                     {QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder}});
+        QCOMPARE(claimBeside(folder()), SingleInstance::Claim::AskedRunningGame);
+    }
+    QCOMPARE(nextLine(game), QStringLiteral("shown"));
+    game.closeWriteChannel();
+    QVERIFY(game.waitForFinished(30000));
+    QCOMPARE(game.exitCode(), 0);
+}
+
+// Starts killed while they claim the folder, their syncs held on a slow disk,
+// leave no lock files beside the lock (the toolkit's .rmlock, then
+// .rmlock.rmlock, and on).
+void TestSingleInstance::killedStartsLeaveNoNestedLocks()
+{
+#ifdef Q_OS_LINUX
+    // A game that ended without unlocking: its process id is no process's.
+    // Starts of the previous version left the toolkit's files of its removal.
+    const QByteArray ended = "2147483647\nnumbrava\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    QVERIFY(writeFile(lockPath(), ended));
+    QVERIFY(writeFile(lockPath() + QStringLiteral(".rmlock"), ended));
+    QVERIFY(writeFile(lockPath() + QStringLiteral(".rmlock.rmlock"), QByteArray()));
+    QTemporaryDir syncs;
+    const QString hold = syncs.filePath(QStringLiteral("hold"));
+    QVERIFY(writeFile(hold, QByteArray()));
+    for (int nStart = 0; nStart < 3; ++nStart) {
+        const QString held = syncs.filePath(QStringLiteral("held-%1").arg(nStart));
+        QProcess start;
+        QProcessEnvironment environment = environmentWith(
+            {{QStringLiteral("LD_PRELOAD"), QStringLiteral(NUMBRAVA_SLOWSYNC)},
+             {QStringLiteral("NUMBRAVA_HOLD_SYNC_FILE"), hold},
+             {QStringLiteral("NUMBRAVA_HOLD_SYNC_MARK"), held},
+             {QStringLiteral("ASAN_OPTIONS"),
+              qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0")}});
+        environment.insert(QLatin1String(holdChildVariable), folder());
+        start.setProcessEnvironment(environment);
+        start.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(start.waitForStarted(30000));
+        // Killed in a held sync of its claim, or once it holds the folder.
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(held) || start.canReadLine(); }, 30000),
+                 "the start neither held a sync nor claimed the folder");
+        start.kill();
+        QVERIFY(start.waitForFinished(30000));
+        QStringList left = lockFilesIn(folder());
+        left.removeAll(QStringLiteral("NumbravaApp.running"));
+        QCOMPARE(left, QStringList());
+    }
+    QVERIFY(QFile::remove(hold));
+    {
+        SingleInstance game(folder());
+        QCOMPARE(game.claim(), SingleInstance::Claim::Play);
+    }
+    QCOMPARE(lockFilesIn(folder()), QStringList());
+#else
+    QSKIP("Holds the syncs through a preloaded library");
+#endif
+}
+
+// Under the user's limit of processes no thread can be made: the game's
+// start goes on, its server answers from the main thread, and it ends well.
+void TestSingleInstance::gameThatCannotMakeAThreadStillAnswers()
+{
+#ifdef Q_OS_LINUX
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (prlimit.isEmpty())
+        QSKIP("needs prlimit (util-linux)");
+    // The limit counts every process of the user, and holds for ordinary
+    // users only: root runs the game as a user of the test's own, which runs
+    // nothing else, with the right to reach the test's folders.
+    QStringList arguments = {QStringLiteral("--nproc=1")};
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("needs setpriv (util-linux)");
+        const QString user =
+            QString::number(3000000000U + quint32(QCoreApplication::applicationPid() % 1000000));
+        arguments << setpriv << QStringLiteral("--reuid=") + user
+                  << QStringLiteral("--regid=") + user << QStringLiteral("--clear-groups")
+                  << QStringLiteral("--inh-caps=+dac_override")
+                  << QStringLiteral("--ambient-caps=+dac_override");
+    }
+    arguments << QCoreApplication::applicationFilePath();
+    QProcessEnvironment environment = environmentWith(
+        // The leak check runs on a thread of its own.
+        {{QStringLiteral("ASAN_OPTIONS"),
+          qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0")}});
+    environment.insert(QLatin1String(holdChildVariable), folder());
+    environment.insert(QLatin1String(noThreadsVariable), QStringLiteral("1"));
+    QProcess game;
+    game.setProcessEnvironment(environment);
+    game.start(prlimit, arguments);
+    QCOMPARE(nextLine(game), QStringLiteral("holding"));
+
+    QCOMPARE(claimBeside(folder()), SingleInstance::Claim::AskedRunningGame);
+    QCOMPARE(nextLine(game), QStringLiteral("shown"));
+    game.closeWriteChannel();
+    QVERIFY(game.waitForFinished(30000));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
+    QVERIFY(!QFile::exists(lockPath()));
+    QCOMPARE(
+        socketFiles({folder() + QStringLiteral("/NumbravaApp.socket"),
+                     QDir::tempPath() + QLatin1Char('/') + SingleInstance(folder()).serverName()}),
+        (QMap<QString, quint64>()));
+#else
+    QSKIP("Limits the processes with prlimit");
+#endif
 }
 
 // A start after the player closed the game, whose last save still waits on
@@ -565,11 +969,14 @@ void TestSingleInstance::serverGoesBeforeTheLock()
     QFETCH(QByteArray, command);
     QFETCH(int, exitCode);
     QProcess game;
-    QVERIFY(startHolding(game, folder()));
+    // No runtime folder: the game listens beside its lock, and where the
+    // previous version listened.
+    QVERIFY(startHolding(game, folder(), {{QStringLiteral("XDG_RUNTIME_DIR"), QString()}}));
     const QString serverName = SingleInstance(folder()).serverName();
-    // Where a local server of that name listens.
     const QString socket = QDir(QDir::tempPath()).filePath(serverName);
+    const QString besideLock = QDir(folder()).filePath(QStringLiteral("NumbravaApp.socket"));
     QVERIFY(QFile::exists(socket));
+    QVERIFY(QFile::exists(besideLock));
     QVERIFY(QFile::exists(lockPath()));
 
     // One queue for both folders keeps the removals in their order.
@@ -594,15 +1001,21 @@ void TestSingleInstance::serverGoesBeforeTheLock()
             const auto *pEvent = reinterpret_cast<const inotify_event *>(buffer + nAt);
             const QString name = QFile::decodeName(pEvent->len > 0 ? pEvent->name : "");
             if ((pEvent->wd == nSocketWatch && name == serverName) ||
-                (pEvent->wd == nLockWatch && name == QLatin1String("NumbravaApp.running")))
+                (pEvent->wd == nLockWatch &&
+                 (name == QLatin1String("NumbravaApp.running") ||
+                  name == QLatin1String("NumbravaApp.socket"))))
                 removals.append(name);
             nAt += ssize_t(sizeof(inotify_event)) + pEvent->len;
         }
     }
     ::close(nNotify);
-    QCOMPARE(removals, QStringList({serverName, QStringLiteral("NumbravaApp.running")}));
+    QCOMPARE(removals.size(), 3);
+    QCOMPARE(removals.last(), QStringLiteral("NumbravaApp.running"));
+    QVERIFY(removals.contains(serverName));
+    QVERIFY(removals.contains(QStringLiteral("NumbravaApp.socket")));
 
     QVERIFY(!QFile::exists(socket));
+    QVERIFY(!QFile::exists(besideLock));
     QVERIFY(!QFile::exists(lockPath()));
     QLocalSocket start;
     start.connectToServer(serverName);
@@ -616,6 +1029,9 @@ void TestSingleInstance::serverGoesBeforeTheLock()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(holdChildVariable) &&
+        qEnvironmentVariableIsSet(noThreadsVariable))
+        return holdFolderWithoutThreads(qEnvironmentVariable(holdChildVariable));
     if (qEnvironmentVariableIsSet(holdChildVariable))
         return holdFolder(qEnvironmentVariable(holdChildVariable));
     TestSingleInstance test;

@@ -9,9 +9,9 @@
  *   NUMBRAVA_HOLD_SYNC_FILE=PATH  every sync waits while PATH exists; delete
  *                                 the file to let the held syncs through.
  *   NUMBRAVA_HOLD_SYNC_MARK=PATH  a sync about to wait for
- *                                NUMBRAVA_HOLD_SYNC_FILE first makes PATH
- *                                (empty), so a test can tell that a sync
- *                                waits.
+ *                                 NUMBRAVA_HOLD_SYNC_FILE first makes PATH
+ *                                 (empty), so a test can tell that a sync
+ *                                 waits.
  *   NUMBRAVA_HOLD_FOLDER_SYNC_FILE=PATH
  *                                 the same for the syncs of folders alone.
  *   NUMBRAVA_SYNC_LOG=PATH        every sync of a file appends
