@@ -1,3 +1,4 @@
+#include "smallfilesystem.h"
 #include "testfiles.h"
 #include "x11clientprocess.h"
 #include "x11session.h"
@@ -102,31 +103,6 @@ qint64 lockHolder(const QString &lockPath)
     QString program;
     return QLockFile(lockPath).getLockInfo(&nPid, &host, &program) ? nPid : 0;
 }
-
-// A tmpfs of the test's own, made as root, with the mount's options.
-class SmallFileSystem
-{
-public:
-    bool mount(const QString &path, const QString &options)
-    {
-        if (!QDir().mkpath(path))
-            return false;
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               options, QStringLiteral("numbrava-test"), path}) != 0)
-            return false;
-        m_path = path;
-        return true;
-    }
-    ~SmallFileSystem()
-    {
-        if (!m_path.isEmpty())
-            QProcess::execute(QStringLiteral("umount"), {m_path});
-    }
-
-private:
-    QString m_path;
-};
 
 } // namespace
 

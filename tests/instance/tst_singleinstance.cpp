@@ -1,5 +1,6 @@
 #include "settingsfolder.h"
 #include "singleinstance.h"
+#include "smallfilesystem.h"
 #include "testfiles.h"
 
 #include <QCoreApplication>
@@ -275,31 +276,6 @@ QStringList lockFilesIn(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("NumbravaApp.running*")},
                                   QDir::AllEntries | QDir::Hidden | QDir::System);
 }
-
-// A tmpfs of the test's own, made as root, with the mount's options.
-class SmallFileSystem
-{
-public:
-    bool mount(const QString &path, const QString &options)
-    {
-        if (!QDir().mkpath(path))
-            return false;
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               options, QStringLiteral("numbrava-test"), path}) != 0)
-            return false;
-        m_path = path;
-        return true;
-    }
-    ~SmallFileSystem()
-    {
-        if (!m_path.isEmpty())
-            QProcess::execute(QStringLiteral("umount"), {m_path});
-    }
-
-private:
-    QString m_path;
-};
 
 // A start on a thread of its own, as in another process: a game this test
 // plays on its main thread answers only while that thread's events run.
