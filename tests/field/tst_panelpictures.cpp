@@ -11,9 +11,11 @@
 #include <system_error>
 #include <thread>
 
+#ifdef Q_OS_UNIX
 #include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 // Run again as a child with this variable set, the test program starts
 // reading a picture ahead, slowly, ends its application at once, and tells
@@ -29,6 +31,7 @@ static const char noThreadsChildVariable[] = "NUMBRAVA_TEST_READ_WITHOUT_THREADS
 // its own. False when a thread can still be made.
 static bool refuseNewThreads()
 {
+#ifdef Q_OS_UNIX
     const uid_t nUser = 65533;
     if (::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setresgid(nUser, nUser, nUser) != 0 ||
@@ -44,6 +47,9 @@ static bool refuseNewThreads()
     } catch (const std::system_error &) {
         return true;
     }
+#else
+    return false;
+#endif
 }
 
 // The child's part: a field shows its panels, whose pictures are read on
@@ -159,6 +165,9 @@ void TestPanelPictures::readingEndsWithTheApplication()
 // shown: the program neither ends nor waits for good.
 void TestPanelPictures::readOnTheGuiThreadWhenNoThreadCanBeMade()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("The user's limit of processes is a Unix limit");
+#endif
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
