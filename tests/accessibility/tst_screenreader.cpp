@@ -382,22 +382,29 @@ void TestScreenReader::nativeWaylandGameIsReadAndTold()
 
     atspi.events();
     QVERIFY(atspi.press(nPid, QStringLiteral("menu item"), QStringLiteral("New game")));
+    // Other news may come meanwhile (the desktop's answer about Esc, late on
+    // a busy machine), alone or in the same notification: the new game's is
+    // looked for among them.
     QJsonObject told;
+    QStringList heard;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      for (const QJsonValue &value : atspi.events()) {
                          const QJsonObject event = value.toObject();
-                         if (event.value(QStringLiteral("type")).toString() == Showing &&
-                             event.value(QStringLiteral("pid")).toInt() == nPid)
+                         if (event.value(QStringLiteral("type")).toString() != Showing ||
+                             event.value(QStringLiteral("pid")).toInt() != nPid)
+                             continue;
+                         const QString name = event.value(QStringLiteral("name")).toString();
+                         heard << name;
+                         if (name.contains(QStringLiteral("Start new game. New ")))
                              told = event;
                      }
                      return !told.isEmpty();
                  },
                  30000),
-             "the reader heard nothing of the new game");
+             qPrintable(QStringLiteral("the reader heard nothing of the new game, only: ") +
+                        heard.join(QStringLiteral(" | "))));
     QCOMPARE(told.value(QStringLiteral("role")).toString(), QStringLiteral("notification"));
-    const QString name = told.value(QStringLiteral("name")).toString();
-    QVERIFY2(name.startsWith(QStringLiteral("Start new game. New ")), qPrintable(name));
     QVERIFY(QTest::qWaitFor(
         [&] {
             return boardValues(savedBoard(game)) !=
