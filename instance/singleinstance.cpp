@@ -49,9 +49,9 @@ QString serverNameFor(const QString &folder)
 }
 
 #ifdef Q_OS_UNIX
-// The runtime folder, where it is the user's own as the XDG base directory
-// specification asks (the user's, and no one else's to read or write): the
-// same for every start of the user's session, whatever TMPDIR says.
+// The session's runtime folder, where it is the user's own (the user's, and
+// no one else's to read or write): the same for every start of the user's
+// session, whatever TMPDIR says.
 QString runtimeFolder()
 {
     const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
