@@ -60,6 +60,18 @@ bool typeWhileStopped(GameProcess &game, const QStringList &keys, int nGapMs)
 // column, so that a step toward a side packs every row or column against it.
 const std::vector<int> diagonal{2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 0, 0, 0, 16};
 
+// Starts the game on the diagonal board and gives its window the keyboard;
+// false when no window came.
+bool startOnTheDiagonal(GameProcess &game)
+{
+    SavedGame{4, diagonal, 0, 0, 16}.writeTo(game);
+    const QString window = game.start();
+    if (window.isEmpty())
+        return false;
+    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    return true;
+}
+
 } // namespace
 
 // Every key the player typed before the game quits is played and saved
@@ -92,10 +104,7 @@ void TestKeysBeforeQuit::stepsBeforeQuitAreSaved()
     QFETCH(QString, quitKey);
     QFETCH(int, nGapMs);
     GameProcess game;
-    SavedGame{4, diagonal, 0, 0, 16}.writeTo(game);
-    const QString window = game.start();
-    QVERIFY(!window.isEmpty());
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(startOnTheDiagonal(game));
 
     QVERIFY(typeWhileStopped(
         game, {QStringLiteral("Left"), QStringLiteral("Up"), QStringLiteral("Right"), quitKey},
@@ -115,10 +124,7 @@ void TestKeysBeforeQuit::stepsBeforeQuitAreSaved()
 void TestKeysBeforeQuit::keyAfterASizeSwitchPlaysOnTheNewBoard()
 {
     GameProcess game;
-    SavedGame{4, diagonal, 0, 0, 16}.writeTo(game);
-    const QString window = game.start();
-    QVERIFY(!window.isEmpty());
-    GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QVERIFY(startOnTheDiagonal(game));
 
     QVERIFY(typeWhileStopped(
         game, {QStringLiteral("8"), QStringLiteral("4"), QStringLiteral("Left")}, 5));

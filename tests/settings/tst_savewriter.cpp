@@ -33,30 +33,21 @@ QString syncLogPath()
     return qEnvironmentVariable("NUMBRAVA_SYNC_LOG");
 }
 
-void holdSyncs()
+// Syncs held by a hold file wait while it exists.
+void hold(const QString &path)
 {
-    QFile(holdPath()).open(QIODevice::WriteOnly);
+    QFile(path).open(QIODevice::WriteOnly);
 }
 
-void releaseSyncs()
+void release(const QString &path)
 {
-    QFile::remove(holdPath());
+    QFile::remove(path);
 }
 
 // Only the syncs of folders wait while this file exists.
 QString folderHoldPath()
 {
     return qEnvironmentVariable("NUMBRAVA_HOLD_FOLDER_SYNC_FILE");
-}
-
-void holdFolderSyncs()
-{
-    QFile(folderHoldPath()).open(QIODevice::WriteOnly);
-}
-
-void releaseFolderSyncs()
-{
-    QFile::remove(folderHoldPath());
 }
 
 // Names put in place, syncs and refused threads, one line each, in order.
@@ -119,7 +110,7 @@ public:
         : m_thread([this] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             m_bReleased = true;
-            releaseSyncs();
+            release(holdPath());
         })
     {
     }
@@ -158,7 +149,7 @@ public:
             for (int i = 0; i < 6000 && !m_bStop; ++i) {
                 if (holdsFolderOpen(folder)) {
                     m_bReleased = true;
-                    releaseFolderSyncs();
+                    release(folderHoldPath());
                     return;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -293,8 +284,8 @@ void TestSaveWriter::initTestCase()
 
 void TestSaveWriter::init()
 {
-    releaseSyncs();
-    releaseFolderSyncs();
+    release(holdPath());
+    release(folderHoldPath());
     allowThreads();
     QFile::remove(syncLogPath());
     QFile::remove(orderLogPath());
@@ -302,8 +293,8 @@ void TestSaveWriter::init()
 
 void TestSaveWriter::cleanup()
 {
-    releaseSyncs();
-    releaseFolderSyncs();
+    release(holdPath());
+    release(folderHoldPath());
     allowThreads();
 }
 
@@ -362,7 +353,7 @@ void TestSaveWriter::burstWhileHeldWritesOnlyTheNewest()
         results.append({nSerial, bOk});
     });
 
-    holdSyncs();
+    hold(holdPath());
     QCOMPARE(writer.write("game 1"), 1);
     QVERIFY(heldIn(dir.path()));
     for (int i = 2; i <= 20; ++i)
@@ -371,7 +362,7 @@ void TestSaveWriter::burstWhileHeldWritesOnlyTheNewest()
     QVERIFY(results.isEmpty());
     QVERIFY(!QFile::exists(path));
 
-    releaseSyncs();
+    release(holdPath());
     writer.waitUntilWritten();
     QCoreApplication::processEvents();
     QCOMPARE(fileBytes(path), QByteArray("game 20"));
@@ -384,7 +375,7 @@ void TestSaveWriter::waitUntilWrittenWaitsForTheDisk()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("NumbravaApp.ini"));
     SaveWriter writer(path);
-    holdSyncs();
+    hold(holdPath());
     writer.write("the last game");
     QVERIFY(heldIn(dir.path()));
     const LateRelease release;
@@ -402,7 +393,7 @@ void TestSaveWriter::destructionWritesWhatWaits()
     std::unique_ptr<LateRelease> release;
     {
         SaveWriter writer(path);
-        holdSyncs();
+        hold(holdPath());
         writer.write("a game");
         QVERIFY(heldIn(dir.path()));
         writer.write("the last game");
@@ -456,7 +447,7 @@ void TestSaveWriter::heldSaveLetsTheGameAnimateThenSavesTheNewest()
     PaintCounter counter;
     pField->installEventFilter(&counter);
 
-    holdSyncs();
+    hold(holdPath());
     QTest::keyClick(pField, Qt::Key_Left);
     QVERIFY(heldIn(sandbox.folder()));
     // Frames of the step's animation reach the screen while the save waits.
@@ -465,7 +456,7 @@ void TestSaveWriter::heldSaveLetsTheGameAnimateThenSavesTheNewest()
         QTest::keyClick(pField, i % 2 == 0 ? Qt::Key_Up : Qt::Key_Right);
     QCOMPARE(fileBytes(sandbox.iniPath()), good);
 
-    releaseSyncs();
+    release(holdPath());
     auto onDisk = sandbox.onDisk();
     QCOMPARE(onDisk->value(QStringLiteral("GameAlgorithm/GameAlgorithm4x4")).toString(),
              pField->game()->toText());
@@ -515,7 +506,7 @@ void TestSaveWriter::storeSaveWritesTheChangesMadeBeforeIt()
     mirror.store().waitUntilWritten();
     QCOMPARE(fileBytes(path), mirror.savedTexts().last());
 
-    holdSyncs();
+    hold(holdPath());
     mirror.setValue(score, 16);
     mirror.save();
     QVERIFY(heldIn(dir.path()));
@@ -528,7 +519,7 @@ void TestSaveWriter::storeSaveWritesTheChangesMadeBeforeIt()
     // Set after the last save, while it waits: for the next save only.
     mirror.setValue(score, 24);
     mirror.setValue(QStringLiteral("Other/recent"), QStringList());
-    releaseSyncs();
+    release(holdPath());
     mirror.store().waitUntilWritten();
 
     QList<QByteArray> texts = mirror.savedTexts();
@@ -628,7 +619,7 @@ void TestSaveWriter::waitUntilWrittenWaitsForTheFolderSync()
     connect(&writer, &SaveWriter::written, this, [&results](int nSerial, bool bOk) {
         results.append({nSerial, bOk});
     });
-    holdFolderSyncs();
+    hold(folderHoldPath());
     writer.write("the last game");
     const FolderRelease release(dir.path());
     writer.waitUntilWritten();
@@ -650,7 +641,7 @@ void TestSaveWriter::closeWaitsForTheFolderSync()
     waitForSaves();
     QVERIFY(QFile::exists(sandbox.iniPath()));
 
-    holdFolderSyncs();
+    hold(folderHoldPath());
     const QString board = pField->game()->toText();
     const FolderRelease release(sandbox.folder());
     window.close();
@@ -702,11 +693,11 @@ void TestSaveWriter::threadIsMadeOnceOneCanBe()
     QCOMPARE(fileBytes(path), QByteArray("on the caller's thread"));
 
     allowThreads();
-    holdSyncs();
+    hold(holdPath());
     writer.write("on the writer's thread");
     QVERIFY(heldIn(dir.path()));
     QCOMPARE(fileBytes(path), QByteArray("on the caller's thread"));
-    releaseSyncs();
+    release(holdPath());
     writer.waitUntilWritten();
     QCOMPARE(fileBytes(path), QByteArray("on the writer's thread"));
 }
