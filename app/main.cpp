@@ -13,6 +13,7 @@
 #ifdef Q_OS_WIN
 #include "runningmark.h"
 #endif
+#include "toolkitthreads.h"
 #include "unreadablesettings.h"
 #include "usertime.h"
 
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -61,6 +63,14 @@ int main(int argc, char *argv[])
 #endif
     if (endRequested())
         return 0;
+    // No box can show without that thread: the word goes to the terminal and
+    // the desktop's log. Nothing is taken yet.
+    if (!toolkitCanMakeItsThreads()) {
+        std::fputs("Numbrava cannot start: the system lets it make no more threads "
+                   "(the limit of processes for this user is reached).\n",
+                   stderr);
+        return 1;
+    }
     startAccessibilityBridge();
     // Before the claim, so that a box it may need has the product's look.
     auto styleSheet = std::make_unique<QFile>();
@@ -68,6 +78,8 @@ int main(int argc, char *argv[])
     // A second start only brings the running game to the front.
     const QString settingsFile = settingsFilePath();
     auto instance = std::make_unique<SingleInstance>(QFileInfo(settingsFile).absolutePath());
+    // A termination signal ends the waiting for another game.
+    instance->setStopCheck(endRequested);
     const SingleInstance::Claim claim = instance->claim();
     if (endRequested())
         return 0;
@@ -75,6 +87,7 @@ int main(int argc, char *argv[])
     case SingleInstance::Claim::Play:
         break;
     case SingleInstance::Claim::AskedRunningGame:
+    case SingleInstance::Claim::Stopped:
         return 0;
     case SingleInstance::Claim::NoAnswer:
         // A termination signal closes the box, as Quit does.

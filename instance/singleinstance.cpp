@@ -129,6 +129,8 @@ SingleInstance::Claim SingleInstance::claim()
     m_holderHost.clear();
     QDeadlineTimer patience(AskAttempts * AskPauseMs);
     for (;;) {
+        if (stopRequested())
+            return Claim::Stopped;
         const GameLock::Result lock = m_lock.tryLock();
         if (lock == GameLock::Result::Locked) {
             startServer();
@@ -157,12 +159,20 @@ SingleInstance::Claim SingleInstance::claim()
         switch (answer) {
         case Answer::Running:
             return Claim::AskedRunningGame;
+        case Answer::Stopped:
+            return Claim::Stopped;
         case Answer::Quitting:
             // The player started the game anew: it plays once the old one
             // has saved and gone, or asks a game that claimed the folder
             // first, with the same patience as at first.
-            if (!waitForEnd(lock, nPid))
+            switch (waitForEnd(lock, nPid)) {
+            case End::Ended:
+                break;
+            case End::TimedOut:
                 return Claim::NoAnswer;
+            case End::Stopped:
+                return Claim::Stopped;
+            }
             patience.setRemainingTime(AskAttempts * AskPauseMs);
             continue;
         case Answer::NoServer:
@@ -267,8 +277,12 @@ SingleInstance::Answer SingleInstance::askRunningGame(const QDeadlineTimer &pati
         // asked.
         if (socket.state() != QLocalSocket::ConnectedState)
             return Answer::Running;
-        const int nWaitMs = int(qMax<qint64>(patience.remainingTime(), AskPauseMs));
-        if (!socket.waitForReadyRead(nWaitMs) && socket.state() == QLocalSocket::ConnectedState)
+        if (stopRequested())
+            return Answer::Stopped;
+        // In slices, to heed the stop check; at least one slice past the
+        // patience.
+        if (!socket.waitForReadyRead(AskPauseMs) &&
+            socket.state() == QLocalSocket::ConnectedState && patience.hasExpired())
             return Answer::None;
     }
     const QByteArray answer = socket.readLine().trimmed();
@@ -279,28 +293,30 @@ SingleInstance::Answer SingleInstance::askRunningGame(const QDeadlineTimer &pati
     return Answer::None;
 }
 
-bool SingleInstance::waitForEnd(GameLock::Result lock, qint64 nPid)
+SingleInstance::End SingleInstance::waitForEnd(GameLock::Result lock, qint64 nPid)
 {
     const QDeadlineTimer end(QuitWaitMs);
     do {
+        if (stopRequested())
+            return End::Stopped;
         if (lock == GameLock::Result::Failed) {
             // Without a lock the game is gone with its server.
             QLocalSocket socket;
             if (!connectToGame(socket))
-                return true;
+                return End::Ended;
         } else {
             // Free, or a folder that cannot hold a lock any more: this start
             // plays.
             const GameLock::Result now = m_lock.tryLock();
             if (now != GameLock::Result::Exists)
-                return true;
+                return End::Ended;
             // The game ended without unlocking, or another one claimed the
             // folder: that one is asked.
             qint64 nHolder = 0;
             if (m_lock.removeUnheld() || (m_lock.holder(&nHolder, nullptr) && nHolder != nPid))
-                return true;
+                return End::Ended;
         }
         QThread::msleep(AskPauseMs);
     } while (!end.hasExpired());
-    return false;
+    return End::TimedOut;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class InstanceServer;
@@ -34,6 +35,9 @@ public:
         // another machine (holderHost()), or it does not answer, or it did
         // not end although it said it quits.
         NoAnswer,
+        // The stop check said to stop while the claim waited; nothing was
+        // taken.
+        Stopped,
     };
     Q_ENUM(Claim)
 
@@ -41,6 +45,11 @@ public:
     // The server's name goes before the lock: the next game listens under
     // the same name as soon as it holds the lock.
     ~SingleInstance() override;
+
+    // Asked between the claim's waits (a few times a second): once it
+    // returns true, claim() stops waiting and returns Stopped, so that a
+    // termination signal does not wait out a silent or quitting game.
+    void setStopCheck(std::function<bool()> stopCheck) { m_stopCheck = std::move(stopCheck); }
 
     Claim claim();
 
@@ -73,6 +82,7 @@ private:
     enum class Answer {
         NoServer, // no server takes the connection, at any place
         None, // no word within the patience
+        Stopped, // the stop check said to stop
         Running,
         Quitting,
     };
@@ -86,7 +96,13 @@ private:
     Answer askRunningGame(const QDeadlineTimer &patience) const;
     // lock: what claim() found; nPid: the quitting game's process id, 0 when
     // the lock names none.
-    bool waitForEnd(GameLock::Result lock, qint64 nPid);
+    enum class End {
+        Ended,
+        TimedOut,
+        Stopped,
+    };
+    End waitForEnd(GameLock::Result lock, qint64 nPid);
+    bool stopRequested() const { return m_stopCheck && m_stopCheck(); }
 
     GameLock m_lock;
     QString m_serverName;
@@ -95,6 +111,7 @@ private:
     QString m_holderHost;
     std::unique_ptr<InstanceServer> m_pServer;
     int m_nEndTask = 0; // the process end's release of the lock, while held
+    std::function<bool()> m_stopCheck;
 };
 
 #endif // NUMBRAVA_SINGLEINSTANCE_H

@@ -1,3 +1,4 @@
+#include "processlimit.h"
 #include "smallfilesystem.h"
 #include "testfiles.h"
 #include "x11clientprocess.h"
@@ -314,25 +315,10 @@ void TestInstanceGame::folderWithoutALockStillHasOneGame()
 // all the same, a second start finds it, and it ends in order.
 void TestInstanceGame::gameThatCannotMakeThreadsStartsAndEnds()
 {
-    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
-    if (prlimit.isEmpty())
-        QSKIP("needs prlimit (util-linux)");
-    // The limit counts every process of the user, and holds for ordinary
-    // users only: root runs the game as a user of the test's own, which runs
-    // nothing else, with the right to reach the test's folders.
-    QStringList arguments = {QStringLiteral("--nproc=1")};
-    if (::geteuid() == 0) {
-        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (setpriv.isEmpty())
-            QSKIP("needs setpriv (util-linux)");
-        const QString user =
-            QString::number(3000000000U + quint32(QCoreApplication::applicationPid() % 1000000));
-        arguments << setpriv << QStringLiteral("--reuid=") + user
-                  << QStringLiteral("--regid=") + user << QStringLiteral("--clear-groups")
-                  << QStringLiteral("--inh-caps=+dac_override")
-                  << QStringLiteral("--ambient-caps=+dac_override");
-    }
-    arguments << qEnvironmentVariable("NUMBRAVA_BINARY");
+    const QString prlimit = prlimitProgram();
+    const QStringList arguments = underProcessLimit(1, qEnvironmentVariable("NUMBRAVA_BINARY"));
+    if (prlimit.isEmpty() || arguments.isEmpty())
+        QSKIP("needs prlimit and setpriv (util-linux)");
 
     GameProcess settings;
     QDir configHome = QFileInfo(settings.iniPath()).dir();

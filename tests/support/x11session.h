@@ -67,8 +67,19 @@ public:
     bool launch()
     {
         m_process.setProcessEnvironment(environment());
-        m_process.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
+        if (m_launcher.isEmpty())
+            m_process.start(qEnvironmentVariable("NUMBRAVA_BINARY"), QStringList());
+        else
+            m_process.start(m_launcher, m_launcherArguments);
         return m_process.waitForStarted(10000);
+    }
+
+    // The game starts through program, which runs it with arguments (the
+    // game's binary among them), and takes the game's process id.
+    void setLauncher(const QString &program, const QStringList &arguments)
+    {
+        m_launcher = program;
+        m_launcherArguments = arguments;
     }
 
     // Starts the game once more with the same settings, beside the running
@@ -158,6 +169,8 @@ private:
     QString m_holdPath;
     QString m_syncLogPath;
     QMap<QString, QString> m_variables;
+    QString m_launcher;
+    QStringList m_launcherArguments;
 };
 
 inline QString savedBoard(const GameProcess &game)
