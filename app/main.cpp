@@ -48,6 +48,11 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(silentMessageHandler);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // The desktop's own factor, 125 % and 150 % included, not rounded to a
+    // whole one; QT_SCALE_FACTOR_ROUNDING_POLICY, where the user set it,
+    // still wins.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     // The menus stay in the window. Offering them to a desktop's global menu
     // bar means asking the session bus at start, and where there is none,
     // starting one.
