@@ -5,23 +5,21 @@
 #ifdef Q_OS_LINUX
 #include <QGuiApplication>
 #include <QString>
+#include <QThread>
 
-#include <system_error>
-#include <thread>
+#include <memory>
 
 bool toolkitCanMakeItsThreads()
 {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return true;
-    // A thread made and gone leaves its room to the next one.
-    try {
-        std::thread probe([] {});
-        probe.join();
-        return true;
-    } catch (const std::system_error &) {
-        return false;
-    }
+    // Made as the toolkit makes its own; made and gone, it leaves its room
+    // to the next one. One that could not start never finishes.
+    const std::unique_ptr<QThread> pProbe(QThread::create([] {}));
+    pProbe->start();
+    pProbe->wait();
+    return pProbe->isFinished();
 }
 
 #else

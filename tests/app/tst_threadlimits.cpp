@@ -2,6 +2,7 @@
 #include "testfiles.h"
 #include "x11session.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -45,8 +46,10 @@ void TestThreadLimits::startUnderALimit()
 
     GameProcess game;
     // Run as another user, the game reads the display's cookie from a copy
-    // of its own.
-    QTemporaryDir cookieFolder;
+    // that user can reach without privileges: the X library checks its
+    // access with the real user. Not in the test's own temporary folder,
+    // which only root may enter.
+    QTemporaryDir cookieFolder(QStringLiteral("/tmp/numbrava-cookie-XXXXXX"));
     const QString cookie = cookieFolder.filePath(QStringLiteral("Xauthority"));
     if (qEnvironmentVariableIsSet("XAUTHORITY")) {
         QVERIFY(QFile::copy(qEnvironmentVariable("XAUTHORITY"), cookie));
@@ -56,8 +59,6 @@ void TestThreadLimits::startUnderALimit()
                                           QFile::ExeOther));
         game.setVariable(QStringLiteral("XAUTHORITY"), cookie);
     }
-    QTemporaryDir serverFolder;
-    game.setVariable(QStringLiteral("TMPDIR"), serverFolder.path());
     // The leak check runs on a thread of its own.
     game.setVariable(QStringLiteral("ASAN_OPTIONS"),
                      qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
@@ -85,9 +86,13 @@ void TestThreadLimits::startUnderALimit()
     QCOMPARE(settingsFolder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
                                       QDir::NoDotAndDotDot),
              bPlays ? QStringList{QStringLiteral("NumbravaApp.ini")} : QStringList());
-    // No server's socket; the toolkit may leave a runtime folder of the
-    // user's there.
-    QCOMPARE(QDir(serverFolder.path()).entryList(QDir::System), QStringList());
+    // Nor the server's name at the previous version's place in the
+    // temporary folder, which is /tmp for a program started with a
+    // capability (the C library drops its TMPDIR).
+    const QByteArray hash = QCryptographicHash::hash(settingsFolder.absolutePath().toUtf8(),
+                                                     QCryptographicHash::Sha256);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/NumbravaApp-") +
+                               QString::fromLatin1(hash.toHex().left(16))));
 }
 
 QTEST_GUILESS_MAIN(TestThreadLimits)
