@@ -1,5 +1,6 @@
 #include "hotkeybackend.h"
 
+#include "displaycatchup.h"
 #include "portaltrigger.h"
 #include "qxtglobalshortcut.h"
 #include "qxtglobalshortcut_p.h"
@@ -17,6 +18,8 @@
 #include <QPair>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -24,6 +27,8 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+// The request a call's watcher belongs to, by its predicted path.
+const char *const requestProperty = "numbravaRequest";
 
 // One element of BindShortcuts' a(sa{sv}): an id and its description and
 // preferred trigger.
@@ -63,7 +68,10 @@ using NativePair = QPair<quint32, quint32>;
 // user takes to answer, and nothing waits for it. A fallback back end (the X
 // key grab under XWayland) holds the combinations beside the portal; where
 // the session bus offers no portal it serves alone, and without a fallback the
-// combinations are refused.
+// combinations are refused. A press comes over the bus, apart from the
+// display's stream, and may overtake keys the display sent before it: it is
+// passed on once the toolkit has caught up with the display, so that those
+// keys are played first.
 class PortalHotKeyBackend : public QObject, public HotKeyBackend
 {
     Q_OBJECT
@@ -72,7 +80,11 @@ public:
     explicit PortalHotKeyBackend(std::unique_ptr<HotKeyBackend> pFallback)
         : m_bus(QDBusConnection::sessionBus())
         , m_pFallback(std::move(pFallback))
+        , m_pCatchUp(createDisplayCatchUp(this))
     {
+        // The X11 catch-up tells from inside the toolkit's handling of the
+        // display's events; the press is passed on after it.
+        connect(m_pCatchUp, SIGNAL(caughtUp()), this, SLOT(onCaughtUp()), Qt::QueuedConnection);
         qDBusRegisterMetaType<PortalShortcut>();
         qDBusRegisterMetaType<QList<PortalShortcut>>();
         if (!m_bus.isConnected()) {
@@ -214,6 +226,11 @@ private slots:
     void onCallFinished(QDBusPendingCallWatcher *pWatcher)
     {
         pWatcher->deleteLater();
+        // A reply that comes before its watcher is made is told only once the
+        // watcher is, which can be after the request's Response has started
+        // the next request: an earlier request's reply has no say over that.
+        if (pWatcher->property(requestProperty).toString() != m_request)
+            return;
         if (pWatcher->isError()) {
             refuseAll();
             return;
@@ -224,15 +241,32 @@ private slots:
             subscribe(handle, m_requestSlot);
     }
 
+    // The press's timestamp is left aside: the portal names no clock for
+    // it, so it cannot be set against the times of the display's keys.
     void onActivated(const QDBusObjectPath &session, const QString &id, qulonglong,
                      const QVariantMap &)
     {
         if (session.path() != m_session)
             return;
+        bool bPressed = false;
         for (const NativePair &pair : qAsConst(m_claimed)) {
-            if (shortcutId(pair) == id)
-                QxtGlobalShortcutPrivate::activateNative(pair.first, pair.second);
+            if (shortcutId(pair) == id) {
+                m_pressed.append(pair);
+                bPressed = true;
+            }
         }
+        if (bPressed)
+            m_pCatchUp->start();
+    }
+
+    // What the display sent before the presses is in the toolkit's queue
+    // now, ahead of them. A combination released meanwhile finds no
+    // shortcut.
+    void onCaughtUp()
+    {
+        const QList<NativePair> pressed = std::exchange(m_pressed, {});
+        for (const NativePair &pair : pressed)
+            QxtGlobalShortcutPrivate::activateNative(pair.first, pair.second);
     }
 
 private:
@@ -324,6 +358,7 @@ private:
             QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
         message.setArguments(QVariantList(arguments) << options);
         auto *pWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+        pWatcher->setProperty(requestProperty, m_request);
         connect(pWatcher, SIGNAL(finished(QDBusPendingCallWatcher *)), this,
                 SLOT(onCallFinished(QDBusPendingCallWatcher *)));
     }
@@ -384,6 +419,8 @@ private:
     State m_state = State::Asking;
     QList<NativePair> m_claimed; // asked of the portal
     QList<NativePair> m_grabbed; // held by the fallback
+    DisplayCatchUp *m_pCatchUp; // owned as a child
+    QList<NativePair> m_pressed; // waiting for the catch-up
     QString m_session;
     QString m_request;
     const char *m_requestSlot = nullptr;

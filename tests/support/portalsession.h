@@ -33,6 +33,7 @@ public:
     ~PortalSession()
     {
         QDBusConnection::disconnectFromBus(m_connection.name());
+        endProcess(m_monitor);
         endProcess(m_frontEnd);
         endProcess(m_backEnd);
     }
@@ -106,7 +107,64 @@ public:
         return m_connection.call(message).type() == QDBusMessage::ReplyMessage;
     }
 
+    // Watches the bus for the Activated signals the front end sends the
+    // games (dbus-monitor, package dbus); false when the watch did not start.
+    bool watchActivations()
+    {
+        if (!startProgram(m_monitor, QStringLiteral("dbus-monitor"),
+                          {QStringLiteral("--address"), m_bus.address(),
+                           QStringLiteral("type='signal',interface='org.freedesktop.portal."
+                                          "GlobalShortcuts',member='Activated'")},
+                          QProcessEnvironment::systemEnvironment(), monitorLog()))
+            return false;
+        // The bus takes its name away once it has made it a monitor.
+        return QTest::qWaitFor(
+            [&] { return readFile(monitorLog()).contains(QLatin1String("member=NameLost")); },
+            20000);
+    }
+
+    // How many Activated signals for that session the front end has sent
+    // since watchActivations(): each message is a header line, then its
+    // arguments one a line, the session first.
+    int activationsSent(const QString &session) const
+    {
+        const QStringList lines = readFile(monitorLog()).split(QLatin1Char('\n'));
+        const QString sessionLine = QStringLiteral("   object path \"%1\"").arg(session);
+        int nSent = 0;
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            if (lines[i].endsWith(QLatin1String(
+                    "; interface=org.freedesktop.portal.GlobalShortcuts; member=Activated")) &&
+                lines[i + 1] == sessionLine)
+                ++nSent;
+        }
+        return nSent;
+    }
+
+    // The bus name of the program that made a session: the portal names a
+    // session /org/freedesktop/portal/desktop/session/SENDER/TOKEN, SENDER
+    // being that name without its ':' and with '_' for each '.'.
+    static QString sessionOwner(const QString &session)
+    {
+        const QString sender = session.section(QLatin1Char('/'), -2, -2);
+        return sender.isEmpty()
+            ? QString()
+            : QLatin1Char(':') + QString(sender).replace(QLatin1Char('_'), QLatin1Char('.'));
+    }
+
+    // True once a peer on the bus has answered a ping: its connection has
+    // then taken every message the bus sent it before. D-Bus' own library
+    // answers it on the thread that reads the connection.
+    bool answersPing(const QString &name) const
+    {
+        const QDBusMessage ping = QDBusMessage::createMethodCall(
+            name, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+            QStringLiteral("Ping"));
+        return m_connection.call(ping, QDBus::Block, 20000).type() == QDBusMessage::ReplyMessage;
+    }
+
 private:
+    static QString monitorLog() { return QStringLiteral("activations.log"); }
+
     // The fake desktop, and the .portal file that names it to the front end.
     bool startBackEnd(const QProcessEnvironment &environment)
     {
@@ -140,6 +198,7 @@ private:
     SessionBus m_bus;
     QProcess m_backEnd;
     QProcess m_frontEnd;
+    QProcess m_monitor;
     QDBusConnection m_connection{QString()};
 };
 

@@ -1,0 +1,91 @@
+#ifndef NUMBRAVA_THREADHOLD_H
+#define NUMBRAVA_THREADHOLD_H
+
+#include <QDir>
+#include <QFile>
+#include <QVector>
+
+#include <sys/ptrace.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+// Holds some threads of a child process while its other threads run on:
+// the main thread alone (a Qt program's GUI thread) as a long piece of work
+// on it would, or the toolkit's threads that read the display's connection,
+// so that what the display sends waits there unread. Through ptrace, which
+// stops one thread alone; a process may trace its own children.
+class ThreadHold
+{
+public:
+    explicit ThreadHold(const QVector<pid_t> &threads)
+        : m_threads(threads)
+    {
+    }
+    ~ThreadHold() { release(); }
+
+    ThreadHold(const ThreadHold &) = delete;
+    ThreadHold &operator=(const ThreadHold &) = delete;
+
+    // The threads of the process whose name (as the kernel keeps it, cut to
+    // 15 bytes) is name.
+    static QVector<pid_t> threadsNamed(pid_t nPid, const QByteArray &name)
+    {
+        QVector<pid_t> threads;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(nPid));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+                threads.append(pid_t(task.toInt()));
+        }
+        return threads;
+    }
+
+    // True once every thread has stopped; false too when there are none.
+    bool hold()
+    {
+        if (m_threads.isEmpty())
+            return false;
+        for (const pid_t nThread : qAsConst(m_threads)) {
+            if (ptrace(PTRACE_SEIZE, nThread, nullptr, nullptr) != 0)
+                return false;
+            m_held.append(nThread);
+            if (ptrace(PTRACE_INTERRUPT, nThread, nullptr, nullptr) != 0 || !waitForStop(nThread))
+                return false;
+        }
+        return true;
+    }
+
+    // Lets every held thread go on; true when all were held and now run.
+    bool release()
+    {
+        bool bAll = !m_held.isEmpty() && m_held.size() == m_threads.size();
+        for (const pid_t nThread : qAsConst(m_held))
+            bAll = letGo(nThread) && bAll;
+        m_held.clear();
+        return bAll;
+    }
+
+private:
+    // A thread is let go only from a stop: one that runs is stopped first.
+    static bool letGo(pid_t nThread)
+    {
+        if (ptrace(PTRACE_DETACH, nThread, nullptr, nullptr) == 0)
+            return true;
+        return ptrace(PTRACE_INTERRUPT, nThread, nullptr, nullptr) == 0 && waitForStop(nThread) &&
+            ptrace(PTRACE_DETACH, nThread, nullptr, nullptr) == 0;
+    }
+
+    // WNOWAIT: should the program end instead, its end stays for QProcess
+    // to collect.
+    static bool waitForStop(pid_t nThread)
+    {
+        siginfo_t info{};
+        return waitid(P_PID, id_t(nThread), &info, WSTOPPED | WEXITED | WNOWAIT | __WALL) == 0 &&
+            info.si_code == CLD_TRAPPED;
+    }
+
+    QVector<pid_t> m_threads;
+    QVector<pid_t> m_held; // traced, and to be let go
+};
+
+#endif // NUMBRAVA_THREADHOLD_H
