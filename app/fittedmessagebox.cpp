@@ -65,11 +65,13 @@ FittedMessageBox::FittedMessageBox(QWidget *pParent)
 {
 }
 
-// The toolkit sizes the box anew on every layout request; once the text
-// scrolls, that sizing would undo it, so the box keeps its own.
+// The toolkit sizes the box anew on every layout request; once the box is
+// wider than the toolkit made it, or its text scrolls, that sizing would undo
+// it, so the box keeps its own.
 bool FittedMessageBox::event(QEvent *pEvent)
 {
-    const bool bDone = m_pScroll ? QDialog::event(pEvent) : QMessageBox::event(pEvent);
+    const bool bDone =
+        m_pScroll || m_bWidened ? QDialog::event(pEvent) : QMessageBox::event(pEvent);
     if (pEvent->type() == QEvent::LayoutRequest && isVisible())
         fitToRoom();
     return bDone;
@@ -107,11 +109,43 @@ void FittedMessageBox::showEvent(QShowEvent *pEvent)
 void FittedMessageBox::fitToRoom()
 {
     const QSize fit = roomFor(anchorOf(this));
-    if (!m_pScroll && width() <= fit.width() && height() <= fit.height())
-        return;
-    if (!m_pScroll)
+    if (!m_pScroll) {
+        // In place of the toolkit's sizing, the height the texts take at
+        // the box's width.
+        if (m_bWidened)
+            setFixedSize(width(), layout()->totalHeightForWidth(width()));
+        if (width() <= fit.width() && height() <= fit.height())
+            return;
+        if (widenToFit(fit))
+            return;
         scrollText();
+    }
     setFixedSize(qMin(width(), fit.width()), qMin(height(), fit.height()));
+}
+
+// The toolkit keeps a box well narrower than its screen (617 logical pixels
+// on a 1920 pixel screen at 175 %, which is 1097 wide), and the text's lines
+// then need more than the screen's height. Where the room's width takes them
+// in fewer lines that fit, the box takes the least width that does.
+bool FittedMessageBox::widenToFit(const QSize &room)
+{
+    QLayout *pLayout = layout();
+    if (!pLayout || !pLayout->hasHeightForWidth() || width() >= room.width() ||
+        pLayout->totalHeightForWidth(room.width()) > room.height())
+        return false;
+    // The texts take no more lines as the box widens.
+    int nTooNarrow = width();
+    int nFits = room.width();
+    while (nFits - nTooNarrow > 1) {
+        const int nMiddle = (nTooNarrow + nFits) / 2;
+        if (pLayout->totalHeightForWidth(nMiddle) <= room.height())
+            nFits = nMiddle;
+        else
+            nTooNarrow = nMiddle;
+    }
+    m_bWidened = true;
+    setFixedSize(nFits, pLayout->totalHeightForWidth(nFits));
+    return true;
 }
 
 // The box's texts move into a scrolled area in their place in the box's

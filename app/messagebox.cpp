@@ -1,11 +1,11 @@
 #include "messagebox.h"
 
 #include "accessibleids.h"
+#include "boxpictures.h"
 #include "fittedmessagebox.h"
 #include "windowicon.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QTextDocument>
 
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget *pParent, const MessageBoxContent &content)
@@ -20,10 +20,10 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget *pParent, const MessageBoxCo
     if (!content.informativeText.isEmpty())
         box->setInformativeText(content.informativeText);
     box->setWindowIcon(productWindowIcon());
-    if (!content.iconPicture.isEmpty()) {
+    if (!content.iconPicture.isEmpty())
         box->setIcon(content.icon);
-        box->setIconPixmap(QPixmap(content.iconPicture));
-    }
+    // The icon and the text's pictures, made for the screen the box is on.
+    new BoxPictures(box.get(), content.iconPicture);
     // A screen reader reads the text label as plain text, where a picture is
     // only a placeholder character; the label's name puts the words there.
     auto *pLabel = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));

@@ -2,23 +2,12 @@
 
 QIcon productWindowIcon()
 {
-    const struct
-    {
-        const char *file;
-        int nSize;
-    } entries[] = {
-        {":/MainWindow/Resources/favicon_16.png", 16},
-        {":/MainWindow/Resources/favicon_24.png", 24},
-        {":/MainWindow/Resources/favicon_32.png", 32},
-        {":/MainWindow/Resources/T2048_pink.png", 48},
-        {":/MainWindow/Resources/T2048_pink.png", 64},
-        {":/MainWindow/Resources/T2048_pink.png", 96},
-        {":/MainWindow/Resources/T2048_pink.png", 128},
-        {":/MainWindow/Resources/T2048_pink.png", 256},
-    };
     QIcon icon;
-    for (const auto &entry : entries)
-        icon.addFile(QString::fromLatin1(entry.file), QSize(entry.nSize, entry.nSize),
-                     QIcon::Normal, QIcon::Off);
+    // Each file added at its own size; Qt adds a file's @2x version, where
+    // there is one, when a screen has a ratio above 1. No picture is larger
+    // than 128 px, 64 KiB: Qt turns a larger one into the screen's format on
+    // its thread pool, and waits for good where no thread can be made.
+    for (const int nSize : {16, 24, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/MainWindow/Resources/favicon_%1.png").arg(nSize));
     return icon;
 }

@@ -97,11 +97,11 @@ const int MaxChangedRects = 64;
 std::vector<FieldRenderer::Stamp> GameField::frameStamps()
 {
     const FieldFrame frame = tileFrame();
-    const qreal ratio = devicePixelRatioF();
+    const DeviceGrid grid = screenGrid();
     std::vector<FieldRenderer::Stamp> stamps;
     stamps.reserve(frame.tiles.size());
     for (const TileSprite &sprite : frame.tiles)
-        stamps.push_back(m_renderer.stamp(sprite, frame, ratio));
+        stamps.push_back(m_renderer.stamp(sprite, frame, grid));
     std::sort(stamps.begin(), stamps.end(), byKey);
     return stamps;
 }

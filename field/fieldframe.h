@@ -51,8 +51,9 @@ class FieldShapes
 {
 public:
     virtual ~FieldShapes() = default;
-    // The background and the empty cells, in widget coordinates.
-    virtual void drawBoard(QPainter &painter) const = 0;
+    // The background over all of area, which may reach past the widget, and
+    // the empty cells, in widget coordinates.
+    virtual void drawBoard(QPainter &painter, const QRectF &area) const = 0;
     // One tile, the painter standing at the first cell's corner.
     virtual void drawSprite(QPainter &painter, const TileSprite &sprite) const = 0;
     // One side panel, in widget coordinates.

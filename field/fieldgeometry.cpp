@@ -1,5 +1,7 @@
 #include "gamefield.h"
 
+#include "uncoverededge.h"
+
 #include <QResizeEvent>
 
 #include <cmath>
@@ -10,9 +12,12 @@ void GameField::resizeEvent(QResizeEvent *event)
 {
     m_nFrame = 0;
     layOut(event->size());
-    // The resize every step sends keeps the size, and the panels with it.
-    if (event->size() != event->oldSize())
+    // The resize every step sends keeps the size, and the panels and the
+    // window's edge with it. The field grows and shrinks with its window.
+    if (event->size() != event->oldSize()) {
         preparePanelPictures();
+        UncoveredEdge::fill(window());
+    }
     resetAnimation();
     wakeAnimation();
     repaintAll();
@@ -36,6 +41,15 @@ void GameField::layOut(const QSize &size)
     // A field that paints at all covers every pixel with its background, so
     // the window need not paint what lies beneath it first.
     setAttribute(Qt::WA_OpaquePaintEvent, int(cell / 2) >= 6);
+}
+
+// Where the widget lies on its window's device pixels, as the window paints
+// it: the window places it in whole logical pixels, which at a fractional
+// ratio may begin inside a device pixel.
+DeviceGrid GameField::screenGrid() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return DeviceGrid{ratio, QPointF(mapTo(window(), QPoint())) * ratio};
 }
 
 // The smallest square in which the board still reads: cells of 13 px, whose
@@ -100,7 +114,7 @@ void GameField::preparePanelPictures() const
         const int nScore = bRight ? m_nBestScore : m_pGame->score();
         const int nTile = bRight ? m_nBestTile : m_pGame->maxTile();
         if (panelGeometry(nScore, bRight).bShown)
-            m_pictures.prepare(pictureIndex(nTile));
+            m_pictures.prepare(pictureIndex(nTile), devicePixelRatioF());
     }
 }
 
@@ -116,6 +130,7 @@ PanelSprite GameField::panelSprite(bool bRight) const
     sprite.area = panel.frame.united(panel.scoreBox).united(panel.tileBox);
     // A picture is read only for a panel that shows it.
     if (sprite.bShown)
-        sprite.nPictureKey = m_pictures.at(pictureIndex(sprite.nTile)).cacheKey();
+        sprite.nPictureKey =
+            m_pictures.at(pictureIndex(sprite.nTile), devicePixelRatioF()).cacheKey();
     return sprite;
 }

@@ -48,7 +48,7 @@ void GameField::paintEvent(QPaintEvent *event)
 // Every shape and text drawn as it is, in painting order.
 void GameField::paintDirect(QPainter &painter) const
 {
-    fillBackground(painter);
+    fillBackground(painter, rect());
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(tileColor(0));
@@ -89,9 +89,9 @@ void GameField::paintEmptyCells(QPainter &painter) const
 
 // The renderer's pictures: the background with the empty cells, one tile,
 // one side panel.
-void GameField::drawBoard(QPainter &painter) const
+void GameField::drawBoard(QPainter &painter, const QRectF &area) const
 {
-    fillBackground(painter);
+    fillBackground(painter, area);
     painter.setPen(Qt::NoPen);
     painter.setBrush(tileColor(0));
     painter.translate(boardOrigin());
@@ -114,14 +114,15 @@ void GameField::drawPanel(QPainter &painter, const PanelSprite &panel) const
     drawScorePanel(painter, panel.nScore, panel.nTile, panel.bRight);
 }
 
-void GameField::fillBackground(QPainter &painter) const
+// The gradient lies on the widget; past its edges it keeps its last colour.
+void GameField::fillBackground(QPainter &painter, const QRectF &area) const
 {
     QRadialGradient gradient(width() / 2, height() / 2, qMin(width(), height()));
     gradient.setColorAt(0, QColor(QLatin1String("#555")));
     gradient.setColorAt(0.5, QColor(QLatin1String("#444")));
     gradient.setColorAt(0.75, QColor(QLatin1String("#333")));
     gradient.setColorAt(1, QColor(QLatin1String("#111")));
-    painter.fillRect(0, 0, width(), height(), gradient);
+    painter.fillRect(area, gradient);
 }
 
 // The outermost stop reaches the corners of a square tile; the darker rim
@@ -165,7 +166,10 @@ void GameField::drawScorePanel(QPainter &painter, int nScore, int nTile, bool bR
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(panel.frame, m_nSpacing, m_nSpacing, Qt::AbsoluteSize);
 
-    const QPixmap &picture = m_pictures.at(pictureIndex(nTile));
+    // The picture made for the device it lands on, which may be an image of
+    // another ratio than the screen's.
+    const QPixmap &picture =
+        m_pictures.at(pictureIndex(nTile), painter.device()->devicePixelRatioF());
     painter.drawPixmap(panel.picture, picture, QRectF(0, 0, picture.width(), picture.height()));
 
     QFont font;

@@ -1,7 +1,6 @@
 #include "fieldrenderer.h"
 
 #include <QFont>
-#include <QPaintEngine>
 
 #include <cmath>
 
@@ -41,33 +40,48 @@ FieldRenderer::FieldRenderer(const FieldShapes &shapes)
 {
 }
 
+FieldRenderer::Placing FieldRenderer::Placing::of(const PixelPicture &picture)
+{
+    return Placing{picture.ratioKey(), in64ths(picture.x().fraction),
+                   in64ths(picture.y().fraction)};
+}
+
+bool FieldRenderer::Placing::operator==(const Placing &other) const
+{
+    return nRatio == other.nRatio && nFractionX == other.nFractionX &&
+        nFractionY == other.nFractionY;
+}
+
+bool FieldRenderer::BoardKey::operator==(const BoardKey &other) const
+{
+    return size == other.size && bThemeGirls == other.bThemeGirls && placing == other.placing;
+}
+
 bool FieldRenderer::PanelKey::operator==(const PanelKey &other) const
 {
     return panel.bShown == other.panel.bShown && panel.area == other.panel.area &&
         panel.nScore == other.panel.nScore && panel.nTile == other.panel.nTile &&
         panel.bRight == other.panel.bRight && panel.nPictureKey == other.panel.nPictureKey &&
-        bThemeGirls == other.bThemeGirls && nRatio == other.nRatio && nFont == other.nFont;
+        bThemeGirls == other.bThemeGirls && placing == other.placing && nFont == other.nFont;
 }
 
 void FieldRenderer::paint(QPainter &painter, const QRegion &region, const FieldFrame &frame)
 {
-    // The device the pixels land on: the window's backing store, or the
-    // image a widget is rendered into, whose ratio may not be the screen's.
-    const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+    const DeviceGrid grid = DeviceGrid::of(painter);
     const int nFont = fontGeneration();
-    const qreal side = frame.board.width() * ratio;
+    const qreal side = frame.board.width() * grid.ratio;
     m_tiles.setBudget(qMin(qint64(BudgetBoards * side * side * 4), MaxBudget));
 
-    paintBoard(painter, frame, ratio);
+    paintBoard(painter, frame, grid);
     // Only the tiles the region covers.
     for (const TileSprite &sprite : frame.tiles) {
-        const PixelPicture picture = placeTile(sprite, frame, ratio);
+        const PixelPicture picture = placeTile(sprite, frame, grid);
         if (region.intersects(picture.area()))
             paintTile(painter, picture, sprite, frame, nFont);
     }
     for (const PanelSprite &panel : frame.panels) {
         if (panel.bShown && region.intersects(panel.area.toAlignedRect()))
-            paintPanel(painter, panel, frame, ratio, nFont);
+            paintPanel(painter, panel, frame, grid, nFont);
     }
 }
 
@@ -83,21 +97,22 @@ int FieldRenderer::fontGeneration()
     return m_nFont;
 }
 
-// The gradient and the empty cells change only with the size, the ratio and
-// the theme.
-void FieldRenderer::paintBoard(QPainter &painter, const FieldFrame &frame, qreal ratio)
+// The gradient and the empty cells change only with the size, the theme and
+// the grid. The picture reaches past the widget on every side and is opaque
+// to its edge, so the widget's last device pixels, only partly inside it,
+// are covered whole: what a repaint leaves of them would stay on the screen.
+void FieldRenderer::paintBoard(QPainter &painter, const FieldFrame &frame, const DeviceGrid &grid)
 {
-    if (m_board.isNull() || m_boardSize != frame.size || m_board.devicePixelRatioF() != ratio ||
-        m_bBoardThemeGirls != frame.bThemeGirls) {
-        m_boardSize = frame.size;
-        m_bBoardThemeGirls = frame.bThemeGirls;
-        m_board = QPixmap(frame.size * ratio);
-        m_board.setDevicePixelRatio(ratio);
-        QPainter board(&m_board);
-        board.setRenderHint(QPainter::Antialiasing);
-        m_shapes.drawBoard(board);
+    const PixelPicture picture(grid, QPointF(), QRectF(QPointF(), QSizeF(frame.size)), ExactQuantum,
+                               ExactQuantum);
+    const BoardKey key{frame.size, frame.bThemeGirls, Placing::of(picture)};
+    if (m_board.isNull() || !(m_boardKey == key)) {
+        m_boardKey = key;
+        m_board = QPixmap();
+        m_board = picture.draw(
+            [&](QPainter &boardPainter) { m_shapes.drawBoard(boardPainter, picture.bounds()); });
     }
-    painter.drawPixmap(0, 0, m_board);
+    picture.blit(painter, m_board);
 }
 
 // What a tile's picture shows and how it lies on the device's pixel grid.
@@ -119,9 +134,9 @@ TileKey FieldRenderer::tileKey(const PixelPicture &picture, const TileSprite &sp
 }
 
 PixelPicture FieldRenderer::placeTile(const TileSprite &sprite, const FieldFrame &frame,
-                                      qreal ratio)
+                                      const DeviceGrid &grid)
 {
-    return PixelPicture(frame.boardOrigin, sprite.rect, ratio,
+    return PixelPicture(grid, frame.boardOrigin, sprite.rect,
                         sprite.bSlidingX ? SlideQuantum : ExactQuantum,
                         sprite.bSlidingY ? SlideQuantum : ExactQuantum);
 }
@@ -150,13 +165,13 @@ void FieldRenderer::paintTile(QPainter &painter, const PixelPicture &picture,
 
 // The panels change with the score, so each keeps only its last picture.
 void FieldRenderer::paintPanel(QPainter &painter, const PanelSprite &panel, const FieldFrame &frame,
-                               qreal ratio, int nFont)
+                               const DeviceGrid &grid, int nFont)
 {
-    const PixelPicture picture(QPointF(), panel.area, ratio, ExactQuantum, ExactQuantum);
+    const PixelPicture picture(grid, QPointF(), panel.area, ExactQuantum, ExactQuantum);
     PanelKey key;
     key.panel = panel;
     key.bThemeGirls = frame.bThemeGirls;
-    key.nRatio = picture.ratioKey();
+    key.placing = Placing::of(picture);
     key.nFont = nFont;
     PanelPicture &slot = m_panels[panel.bRight ? 1 : 0];
     if (slot.pixmap.isNull() || !(slot.key == key)) {
@@ -169,9 +184,9 @@ void FieldRenderer::paintPanel(QPainter &painter, const PanelSprite &panel, cons
 }
 
 FieldRenderer::Stamp FieldRenderer::stamp(const TileSprite &sprite, const FieldFrame &frame,
-                                          qreal ratio)
+                                          const DeviceGrid &grid)
 {
-    const PixelPicture picture = placeTile(sprite, frame, ratio);
+    const PixelPicture picture = placeTile(sprite, frame, grid);
     // The picture it would be drawn from, and where; a sparkle shows
     // something new every time.
     const TileKey key = tileKey(picture, sprite, frame, m_nFont);

@@ -14,9 +14,12 @@
 // Turns what a frame of the field shows into pixels, from pictures drawn
 // once: the background with the empty cells, every tile in its look, the
 // side panels. It owns every picture and keys each by everything its pixels
-// depend on, the device pixel ratio and the default font included, so a
-// change of either is never painted with a stale picture; what no longer
-// serves ages out of a budget set from the board's own size.
+// depend on, the device pixel ratio, where the widget lies within a device
+// pixel and the default font included, so a change of any is never painted
+// with a stale picture; what no longer serves ages out of a budget set from
+// the board's own size. Every paint covers each device pixel of the region
+// whole, also the widget's last ones, which at a fractional ratio it may
+// share with its neighbour.
 class FieldRenderer
 {
 public:
@@ -33,7 +36,7 @@ public:
         std::array<int, 9> key;
         QRect area; // logical pixels
     };
-    Stamp stamp(const TileSprite &sprite, const FieldFrame &frame, qreal ratio);
+    Stamp stamp(const TileSprite &sprite, const FieldFrame &frame, const DeviceGrid &grid);
 
     // Gives every picture back, for a window nobody sees.
     void release();
@@ -42,11 +45,27 @@ public:
     qint64 tileBudget() const;
 
 private:
+    // How a picture lies on the device's pixel grid: the ratio and the
+    // fractions of a pixel, in 1/64.
+    struct Placing
+    {
+        int nRatio = 0;
+        int nFractionX = 0, nFractionY = 0;
+        static Placing of(const PixelPicture &picture);
+        bool operator==(const Placing &other) const;
+    };
+    struct BoardKey
+    {
+        QSize size;
+        bool bThemeGirls = true;
+        Placing placing;
+        bool operator==(const BoardKey &other) const;
+    };
     struct PanelKey
     {
         PanelSprite panel;
         bool bThemeGirls = true;
-        int nRatio = 0;
+        Placing placing;
         int nFont = 0;
         bool operator==(const PanelKey &other) const;
     };
@@ -57,12 +76,13 @@ private:
     };
 
     int fontGeneration();
-    void paintBoard(QPainter &painter, const FieldFrame &frame, qreal ratio);
+    void paintBoard(QPainter &painter, const FieldFrame &frame, const DeviceGrid &grid);
     void paintTile(QPainter &painter, const PixelPicture &picture, const TileSprite &sprite,
                    const FieldFrame &frame, int nFont);
     void paintPanel(QPainter &painter, const PanelSprite &panel, const FieldFrame &frame,
-                    qreal ratio, int nFont);
-    static PixelPicture placeTile(const TileSprite &sprite, const FieldFrame &frame, qreal ratio);
+                    const DeviceGrid &grid, int nFont);
+    static PixelPicture placeTile(const TileSprite &sprite, const FieldFrame &frame,
+                                  const DeviceGrid &grid);
     static TileKey tileKey(const PixelPicture &picture, const TileSprite &sprite,
                            const FieldFrame &frame, int nFont);
 
@@ -70,8 +90,7 @@ private:
     TileCache m_tiles;
     PanelPicture m_panels[2];
     QPixmap m_board; // the background with the empty cells
-    QSize m_boardSize;
-    bool m_bBoardThemeGirls = true;
+    BoardKey m_boardKey;
     QString m_fontKey; // the default font the pictures' numbers were drawn in
     int m_nFont = 0;
     int m_nSparkles = 0; // sparkling tiles so far: each is a new sight

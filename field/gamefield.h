@@ -2,6 +2,7 @@
 #define NUMBRAVA_GAMEFIELD_H
 
 #include "cell.h"
+#include "devicegrid.h"
 #include "direction.h"
 #include "fieldframe.h"
 #include "fieldrenderer.h"
@@ -82,6 +83,7 @@ private:
     // Geometry
     void layOut(const QSize &size);
     QPointF boardOrigin() const;
+    DeviceGrid screenGrid() const;
     struct PanelGeometry
     {
         bool bShown = false;
@@ -95,13 +97,13 @@ private:
     static bool isNullRect(const QRectF &rect);
     void paintDirect(QPainter &painter) const;
     void paintEmptyCells(QPainter &painter) const;
-    void drawBoard(QPainter &painter) const override;
+    void drawBoard(QPainter &painter, const QRectF &area) const override;
     void drawSprite(QPainter &painter, const TileSprite &sprite) const override;
     void drawPanel(QPainter &painter, const PanelSprite &panel) const override;
     QColor tileColor(int value) const;
     QColor textColor(int value, bool isNew) const;
     QBrush tileBrush(int value, const QRectF &rect) const;
-    void fillBackground(QPainter &painter) const;
+    void fillBackground(QPainter &painter, const QRectF &area) const;
     void drawTile(QPainter &painter, const QRectF &rect, const QBrush &brush,
                   const Cell &cell) const;
     void drawScorePanel(QPainter &painter, int nScore, int nTile, bool bRight) const;

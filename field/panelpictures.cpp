@@ -1,5 +1,7 @@
 #include "panelpictures.h"
 
+#include "ratiopicture.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QString>
@@ -10,20 +12,29 @@
 
 namespace {
 
-QImage readPicture(int nIndex)
+QImage readPicture(int nIndex, qreal ratio)
 {
-    QImage image(QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(nIndex + 1));
+    const QImage image = pictureForRatio(
+        QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(nIndex + 1), ratio);
     // The format the screen paints from, made here rather than on the GUI
     // thread.
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-// Every picture's decoding, started at most once in the program's life. Only
-// the GUI thread reads and sets these; a decoding ahead runs on a thread of
-// its own.
-std::shared_future<QImage> &decoding(int nIndex)
+// A picture's decoding, for the device pixel ratio its key names.
+struct Decoding
 {
-    static std::shared_future<QImage> decodings[PanelPictures::Count];
+    int nRatio = 0;
+    std::shared_future<QImage> image;
+};
+
+// Every picture's decoding, started at most once in the program's life for
+// each ratio it is shown at; one ratio's is kept, so a move to a screen of
+// another ratio takes no more memory. Only the GUI thread reads and sets
+// these; a decoding ahead runs on a thread of its own.
+Decoding &decoding(int nIndex)
+{
+    static Decoding decodings[PanelPictures::Count];
     return decodings[nIndex];
 }
 
@@ -33,8 +44,8 @@ std::shared_future<QImage> &decoding(int nIndex)
 void finishDecodings()
 {
     for (int i = 0; i < PanelPictures::Count; ++i) {
-        if (decoding(i).valid())
-            decoding(i).wait();
+        if (decoding(i).image.valid())
+            decoding(i).image.wait();
     }
 }
 
@@ -46,12 +57,14 @@ PanelPictures::Reader &PanelPictures::reader()
     return s_read;
 }
 
-void PanelPictures::readAhead(int nIndex)
+void PanelPictures::readAhead(int nIndex, qreal ratio)
 {
-    if (nIndex >= Count || decoding(nIndex).valid())
+    const int nRatio = pictureRatioKey(ratio);
+    if (nIndex >= Count || (decoding(nIndex).image.valid() && decoding(nIndex).nRatio == nRatio))
         return;
     try {
-        decoding(nIndex) = std::async(std::launch::async, reader(), nIndex).share();
+        decoding(nIndex) = {nRatio,
+                            std::async(std::launch::async, reader(), nIndex, ratio).share()};
     } catch (const std::system_error &) {
         // No thread can be made (the user's limit of processes is reached):
         // the picture is read on the GUI thread once it is shown.
@@ -68,35 +81,38 @@ PanelPictures::PanelPictures(const QList<QPixmap> &pictures)
         m_pictures[i] = pictures.at(i);
 }
 
-void PanelPictures::prepare(int nIndex) const
+void PanelPictures::prepare(int nIndex, qreal ratio) const
 {
     if (!m_bGiven)
-        readAhead(nIndex);
+        readAhead(nIndex, ratio);
 }
 
 bool PanelPictures::isRead(int nIndex)
 {
-    return decoding(nIndex).valid();
+    return decoding(nIndex).image.valid();
 }
 
 bool PanelPictures::isBeingRead(int nIndex)
 {
-    return decoding(nIndex).valid() &&
-        decoding(nIndex).wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    return decoding(nIndex).image.valid() &&
+        decoding(nIndex).image.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
-const QPixmap &PanelPictures::at(int nIndex) const
+const QPixmap &PanelPictures::at(int nIndex, qreal ratio) const
 {
     if (m_bGiven)
         return m_pictures[nIndex];
-    // Asked for on every frame: only the first call for a picture does more
-    // than return it.
-    if (m_pictures[nIndex].isNull()) {
+    // Asked for on every frame: only the first call for a picture at a ratio
+    // does more than return it.
+    const int nRatio = pictureRatioKey(ratio);
+    if (m_pictures[nIndex].isNull() || m_nRatios[nIndex] != nRatio) {
         // A picture wanted now and not decoded ahead is decoded here.
-        if (!decoding(nIndex).valid())
-            decoding(nIndex) = std::async(std::launch::deferred, reader(), nIndex).share();
-        m_pictures[nIndex] = QPixmap::fromImage(decoding(nIndex).get());
-        readAhead(nIndex + 1);
+        Decoding &picture = decoding(nIndex);
+        if (!picture.image.valid() || picture.nRatio != nRatio)
+            picture = {nRatio, std::async(std::launch::deferred, reader(), nIndex, ratio).share()};
+        m_pictures[nIndex] = QPixmap::fromImage(picture.image.get());
+        m_nRatios[nIndex] = nRatio;
+        readAhead(nIndex + 1, ratio);
     }
     return m_pictures[nIndex];
 }

@@ -1,6 +1,8 @@
 #ifndef NUMBRAVA_PIXELPICTURE_H
 #define NUMBRAVA_PIXELPICTURE_H
 
+#include "devicegrid.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPointF>
@@ -26,15 +28,15 @@ public:
     };
     static Place place(qreal device, qreal quantum);
 
-    // Where rect (logical, beside origin) goes on a device of this ratio.
-    PixelPicture(const QPointF &origin, const QRectF &rect, qreal ratio, qreal quantumX,
+    // Where rect (logical, beside origin) goes on the device's pixel grid.
+    PixelPicture(const DeviceGrid &grid, const QPointF &origin, const QRectF &rect, qreal quantumX,
                  qreal quantumY);
 
     const Place &x() const { return m_x; }
     const Place &y() const { return m_y; }
-    QSizeF deviceSize() const { return m_rect.size() * m_ratio; }
+    QSizeF deviceSize() const { return m_rect.size() * m_grid.ratio; }
     // The device pixel ratio, in thousandths: part of every picture's key.
-    int ratioKey() const { return int(std::lround(m_ratio * 1000)); }
+    int ratioKey() const { return int(std::lround(m_grid.ratio * 1000)); }
 
     // A transparent pixmap that paint(painter) fills, the painter set up for
     // the coordinates rect is given in.
@@ -42,14 +44,18 @@ public:
     QPixmap draw(Paint paint) const;
     // Copies a pixmap that draw() made to its place.
     void blit(QPainter &painter, const QPixmap &pixmap) const;
-    // The logical pixels the copy may touch.
+    // The logical pixels the copy may touch, whole device pixels included.
     QRect area() const;
+    // What the whole pixmap covers, margins included, in rect's coordinates.
+    QRectF bounds() const;
 
 private:
     QPixmap newPixmap() const;
+    // The device pixels of the copy.
+    QRect deviceArea() const;
 
     QRectF m_rect;
-    qreal m_ratio;
+    DeviceGrid m_grid;
     Place m_x, m_y;
 };
 
@@ -59,8 +65,8 @@ QPixmap PixelPicture::draw(Paint paint) const
     QPixmap pixmap = newPixmap();
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate((Margin + m_x.fraction) / m_ratio - m_rect.x(),
-                      (Margin + m_y.fraction) / m_ratio - m_rect.y());
+    painter.translate((Margin + m_x.fraction) / m_grid.ratio - m_rect.x(),
+                      (Margin + m_y.fraction) / m_grid.ratio - m_rect.y());
     paint(painter);
     return pixmap;
 }

@@ -10,6 +10,7 @@
 #include "settingsname.h"
 #include "statusannouncer.h"
 #include "windowminimum.h"
+#include "windowonscreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,6 +44,7 @@ void MainWindow::ctor()
     setWindowTitle(tr("Numbrava"));
     setContentsMargins(0, 0, 0, 0);
     new FirstFrameIcons(this);
+    new WindowOnScreen(this);
 
     createMenus();
     connect(&m_store, SIGNAL(saved(int, bool)), this, SLOT(onSaveWritten(int, bool)));

@@ -26,10 +26,12 @@ int heightAt(QLayoutItem *pItem, int nWidth)
 WindowMinimum::WindowMinimum(QWidget *pCentral)
     : QObject(pCentral)
     , m_pCentral(pCentral)
+    , m_pWindow(pCentral->window())
 {
     // A part that changes its needs, a field replaced or a font that comes
     // with the style at the first show, asks the container for a new layout.
     m_pCentral->installEventFilter(this);
+    m_pWindow->installEventFilter(this);
 }
 
 void WindowMinimum::refit()
@@ -52,5 +54,12 @@ bool WindowMinimum::eventFilter(QObject *pWatched, QEvent *pEvent)
 {
     if (pWatched == m_pCentral && pEvent->type() == QEvent::LayoutRequest)
         refit();
+    // The window's layout has just set the window's minimum: at a layout
+    // request, which reaches the layout before any filter, and at the first
+    // show, whose Show event comes after the layout's set-up and before the
+    // window is mapped.
+    if (pWatched == m_pWindow &&
+        (pEvent->type() == QEvent::LayoutRequest || pEvent->type() == QEvent::Show))
+        m_pWindow->setBaseSize(m_pWindow->minimumSize());
     return QObject::eventFilter(pWatched, pEvent);
 }

@@ -11,6 +11,12 @@ class QWidget;
 // layout lays them over each other. So the central container's minimum
 // height is what its parts take at its narrowest, and the field, the one part
 // that can give up room, gets whatever is left above its own minimum.
+//
+// A window manager sizes the window in steps that the toolkit asks for, one
+// logical pixel's worth of device pixels rounded (2 at 150 %), counted from a
+// base size, and rounds a size down to a step: counted from nothing, the
+// window came out a device pixel under its minimum (590 wide against 591). The
+// base size is the minimum itself, so every step lies at or above it.
 class WindowMinimum : public QObject
 {
 public:
@@ -23,6 +29,7 @@ protected:
 
 private:
     QWidget *m_pCentral;
+    QWidget *m_pWindow;
 };
 
 #endif // NUMBRAVA_WINDOWMINIMUM_H

@@ -3,7 +3,8 @@ knight, the helpful professor, and the error sign.
 
 They reuse the portrait heads from felines.py so the whole game shares one
 drawing style.  All are on transparent backgrounds; the dialogs supply their
-own colours.
+own colours.  Each takes the scale it is drawn at: 2 draws the same picture
+at twice the pixels, for screens of twice the density.
 """
 
 import math
@@ -57,7 +58,7 @@ def _note(x, y, colour):
 # Win: a ginger cat dancing in a party hat, arms up, confetti everywhere
 # --------------------------------------------------------------------------
 
-def win():
+def win(scale=1):
     cat = felines.SERIES[2]
     coat, light, mark, ink = cat.coat, cat.light, cat.mark, cat.outline_col
     doc = Doc(300, 300)
@@ -88,14 +89,14 @@ def win():
     head = _head(doc, cat, 152, 96, 0.42, tilt=-10, mood="happy")
     doc.add(head, group([hat], 'transform="translate(152,96) rotate(-10) scale(0.42)"'))
     doc.add(*_confetti(random.Random(48), 14, (150, 165, 120)))
-    return render(doc)
+    return render(doc, 300 * scale, 300 * scale)
 
 
 # --------------------------------------------------------------------------
 # Lose: a crestfallen knight cat leaning on his sword (saved as greyscale)
 # --------------------------------------------------------------------------
 
-def lose():
+def lose(scale=1):
     cat = replace(felines.SERIES[1], light="#eeeeee")
     coat, ink = cat.coat, darker(cat.coat, 0.6)
     steel, steel_dark = "#dfe3e8", "#7b838c"
@@ -137,7 +138,7 @@ def lose():
     tear = path("M0,0Q-6,10 0,14Q6,10 0,0Z", fill="#9fd3ff", stroke="#3d6f99", sw=1.5,
                 extra='transform="translate(178,118) scale(1.4)"')
     doc.add(head, tear)
-    img = render(doc)
+    img = render(doc, 300 * scale, 300 * scale)
     return img.convert("LA")
 
 
@@ -145,7 +146,7 @@ def lose():
 # Help: a wise old cat in spectacles and a mortarboard (greyscale)
 # --------------------------------------------------------------------------
 
-def professor():
+def professor(scale=1):
     cat = replace(felines.SERIES[1], coat="#b4b7bb", light="#f4f4f4", eye="#8fbf4a")
     doc = Doc(300, 300)
     ink = darker(cat.coat, 0.6)
@@ -171,14 +172,14 @@ def professor():
              + path("M0,-121Q40,-116 62,-110V-72", stroke="#d9b44a", sw=4)
              + path("M56,-76L62,-56L68,-76Z", fill="#d9b44a"))
     doc.add(group(layers + [glasses, brows, board], 'transform="translate(150,156) scale(0.86)"'))
-    return render(doc, 128, 128).convert("LA")
+    return render(doc, 128 * scale, 128 * scale).convert("LA")
 
 
 # --------------------------------------------------------------------------
 # Error: a red octagonal stop sign with a white cross
 # --------------------------------------------------------------------------
 
-def error_sign():
+def error_sign(scale=1):
     doc = Doc(100, 100)
 
     def octagon(r):
@@ -191,5 +192,5 @@ def error_sign():
             path(octagon(r_out - 7), fill="none", stroke="#ffffff", sw=3.5),
             path("M33,33L67,67M67,33L33,67", stroke="#7d0d11", sw=16, extra='opacity="0.35" transform="translate(0,2)"'),
             path("M33,33L67,67M67,33L33,67", stroke="#ffffff", sw=14))
-    return render(doc)
+    return render(doc, 100 * scale, 100 * scale)
 

@@ -33,15 +33,28 @@ def save_png(img, filename, mode):
     img.convert(mode).save(filename, "PNG", optimize=True)
 
 
-def save_jpeg(img, filename):
-    img.convert("RGB").save(filename, "JPEG", quality=90, optimize=True, progressive=True)
+def save_jpeg(img, filename, quality=90):
+    img.convert("RGB").save(filename, "JPEG", quality=quality, optimize=True, progressive=True)
+
+
+# Every picture the game shows is also drawn at twice its pixels, in a file
+# named as Qt names the version for screens of twice the density.
+DOUBLE = "@2x"
+
+# A 2x portrait's pixels are half the size on the screen, and so are the
+# JPEG's artefacts: a lower quality looks the same and keeps the resources
+# small.
+DOUBLE_JPEG_QUALITY = 85
 
 
 def write_kitties(out):
     folder = os.path.join(out, "kitties")
     os.makedirs(folder, exist_ok=True)
     for number, cat in enumerate(felines.SERIES, start=1):
-        save_jpeg(render(felines.portrait(cat)), os.path.join(folder, f"{number}.jpg"))
+        doc = felines.portrait(cat)
+        save_jpeg(render(doc), os.path.join(folder, f"{number}.jpg"))
+        save_jpeg(render(doc, 2 * doc.width, 2 * doc.height),
+                  os.path.join(folder, f"{number}{DOUBLE}.jpg"), DOUBLE_JPEG_QUALITY)
 
 
 def write_icons(out):
@@ -49,6 +62,7 @@ def write_icons(out):
     for size, img in small.items():
         save_png(img, os.path.join(out, f"favicon_{size}.png"), "RGBA")
     save_png(icons.tile(120), os.path.join(out, "T2048_pink.png"), "RGBA")
+    save_png(icons.tile(120, 2), os.path.join(out, f"T2048_pink{DOUBLE}.png"), "RGBA")
     with open(os.path.join(out, "favicon.ico"), "wb") as f:
         f.write(icons.favicon_ico(small))
     with open(os.path.join(out, "numbrava.ico"), "wb") as f:
@@ -60,15 +74,18 @@ def write_desktop_icons(out):
     the installed game takes them with the small sizes above."""
     for size in icons.DESKTOP_SIZES:
         save_png(icons.tile(size), os.path.join(out, f"favicon_{size}.png"), "RGBA")
+    for size in icons.DOUBLED_SIZES:
+        save_png(icons.tile(size, 2), os.path.join(out, f"favicon_{size}{DOUBLE}.png"), "RGBA")
     with open(os.path.join(out, "favicon.svg"), "w", encoding="utf-8") as f:
         f.write(icons.tile_svg(icons.DESKTOP_SIZES[-1]).text() + "\n")
 
 
 def write_characters(out):
-    save_png(characters.win(), os.path.join(out, "win_300.png"), "RGBA")
-    save_png(characters.lose(), os.path.join(out, "lose_300.png"), "LA")
-    save_png(characters.professor(), os.path.join(out, "help_128.png"), "LA")
-    save_png(characters.error_sign(), os.path.join(out, "error.png"), "RGBA")
+    for scale, suffix in ((1, ""), (2, DOUBLE)):
+        save_png(characters.win(scale), os.path.join(out, f"win_300{suffix}.png"), "RGBA")
+        save_png(characters.lose(scale), os.path.join(out, f"lose_300{suffix}.png"), "LA")
+        save_png(characters.professor(scale), os.path.join(out, f"help_128{suffix}.png"), "LA")
+        save_png(characters.error_sign(scale), os.path.join(out, f"error{suffix}.png"), "RGBA")
 
 
 def _checker(w, h):

@@ -56,8 +56,9 @@ def tile_svg(size, text="2048"):
     return doc
 
 
-def tile(size):
-    return render(tile_svg(size))
+def tile(size, scale=1):
+    """The tile drawn for `size` px, at `scale` times its pixels."""
+    return render(tile_svg(size), size * scale, size * scale)
 
 
 # --------------------------------------------------------------------------
@@ -211,6 +212,10 @@ ICO_SIZES = (96, 64, 48, 32, 24, 16, 128)
 
 # The vector drawing's sizes in the desktop's icon theme, the largest last.
 DESKTOP_SIZES = (48, 64, 128, 256)
+
+# The window icon's sizes whose double has no drawing of its own among the
+# sizes above: a screen of twice the density shows them from a @2x file.
+DOUBLED_SIZES = (48,)
 
 
 def favicon_ico(small):

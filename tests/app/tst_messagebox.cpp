@@ -39,8 +39,8 @@ void TestMessageBox::recipe()
     QCOMPARE(box->textFormat(), Qt::RichText);
     QCOMPARE(box->text(), content.text);
     QCOMPARE(box->informativeText(), content.informativeText);
-    QCOMPARE(box->windowIcon().availableSizes().size(), 8);
-    QCOMPARE(box->windowIcon().pixmap(QSize(256, 256)).size(), QSize(120, 120));
+    QCOMPARE(box->windowIcon().availableSizes().size(), 6);
+    QCOMPARE(box->windowIcon().pixmap(QSize(256, 256)).size(), QSize(128, 128));
     QCOMPARE(box->icon(), QMessageBox::NoIcon);
 }
 

@@ -158,6 +158,8 @@ private slots:
     void resizeBetweenPaints();
     void themeSwitchAtRestRepaintsItself();
     void fontChangeRepaintsItself();
+    void coversItsLastDevicePixels_data();
+    void coversItsLastDevicePixels();
 };
 
 void TestFieldPixels::sameAsPaintedDirectly_data()
@@ -424,6 +426,74 @@ void TestFieldPixels::fontChangeRepaintsItself()
     const QString why =
         mismatch(paintedDirectly(*field), onScreen(*field), QStringLiteral("new font"));
     QApplication::setFont(oldFont);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+void TestFieldPixels::coversItsLastDevicePixels_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QSize>("size");
+    for (const qreal ratio : {1.25, 1.5, 1.75}) {
+        for (const QPoint &offset : {QPoint(0, 49), QPoint(1, 50), QPoint(3, 51)}) {
+            for (const QSize &size : {QSize(1001, 641), QSize(603, 802)})
+                QTest::addRow("ratio %g, at %d,%d, %dx%d", ratio, offset.x(), offset.y(),
+                              size.width(), size.height())
+                    << ratio << offset << size;
+        }
+    }
+}
+
+// A window places the field in whole logical pixels, which at a fractional
+// ratio may begin and end inside a device pixel: every device pixel the
+// field paints into, its first and last ones included, it covers whole, and
+// its tiles show as if painted directly at that place.
+void TestFieldPixels::coversItsLastDevicePixels()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QPoint, offset);
+    QFETCH(QSize, size);
+    const auto field = showField(4, 4, size);
+    loadBoard(*field, pairedBoard(4, 1), 4096);
+    const BoxCloser closer;
+    runToFrame(*field, 47);
+
+    const QSize imageSize = size + QSize(offset.x() + 2, offset.y() + 2);
+    const QRgb unpainted = qRgba(255, 0, 255, 255);
+    QImage image = newImage(imageSize, ratio);
+    image.fill(unpainted);
+    field->render(&image, offset, QRegion(), QWidget::RenderFlags());
+    // The device pixels the toolkit's clip gives the field: its logical
+    // edges rounded to the nearest device pixel.
+    const QRect owned(QPoint(qRound(offset.x() * ratio), qRound(offset.y() * ratio)),
+                      QPoint(qRound((offset.x() + size.width()) * ratio) - 1,
+                             qRound((offset.y() + size.height()) * ratio) - 1));
+    for (int y = owned.top(); y <= owned.bottom(); ++y) {
+        for (int x = owned.left(); x <= owned.right(); ++x) {
+            if (image.pixel(x, y) == unpainted)
+                QFAIL(qPrintable(QStringLiteral("device pixel (%1, %2) of %3 left unpainted")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(QStringLiteral("%1,%2 %3x%4")
+                                              .arg(owned.x())
+                                              .arg(owned.y())
+                                              .arg(owned.width())
+                                              .arg(owned.height()))));
+        }
+    }
+
+    QImage direct = newImage(imageSize, ratio);
+    direct.fill(unpainted);
+    {
+        QPainter painter(&direct);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(offset);
+        painter.setClipRect(QRect(QPoint(), size));
+        GameFieldProbe::paintDirect(*field, painter);
+    }
+    const QString why =
+        mismatch(direct.copy(owned.adjusted(1, 1, -1, -1)),
+                 image.copy(owned.adjusted(1, 1, -1, -1)), QStringLiteral("painted directly"));
     QVERIFY2(why.isEmpty(), qPrintable(why));
 }
 

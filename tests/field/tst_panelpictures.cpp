@@ -70,7 +70,8 @@ static int showPicturesWithoutThreads()
     const PanelPictures pictures;
     for (int i : {0, 1, 7}) {
         const QImage file(QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(i + 1));
-        if (file.isNull() || pictures.at(i).toImage() != file.convertToFormat(QImage::Format_RGB32))
+        if (file.isNull() ||
+            pictures.at(i, 1).toImage() != file.convertToFormat(QImage::Format_RGB32))
             return 5;
     }
     return 0;
@@ -83,7 +84,7 @@ public:
     // Reading that takes a while, as on a loaded machine.
     static void readSlowly()
     {
-        PanelPictures::reader() = [](int nIndex) {
+        PanelPictures::reader() = [](int nIndex, qreal) {
             QThread::msleep(300);
             return QImage(QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(nIndex + 1));
         };
@@ -141,7 +142,7 @@ void TestPanelPictures::sameAsThePictureFiles()
     for (int i : {0, 7, 15}) {
         const QImage file(QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(i + 1));
         QVERIFY(!file.isNull());
-        QCOMPARE(pictures.at(i).toImage(), file.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(pictures.at(i, 1).toImage(), file.convertToFormat(QImage::Format_RGB32));
     }
     // The last picture has none after it to read ahead.
     QVERIFY(PanelPictures::isRead(15));
@@ -172,6 +173,9 @@ void TestPanelPictures::readOnTheGuiThreadWhenNoThreadCanBeMade()
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(noThreadsChildVariable), QStringLiteral("1"));
+    // At a ratio between 1 and 2 the pictures are made smaller from their @2x
+    // versions, on the GUI thread too.
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
     // LeakSanitizer's check at the end needs a thread of its own.
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS")) +
@@ -197,7 +201,7 @@ int main(int argc, char *argv[])
         auto app = std::make_unique<QApplication>(argc, argv);
         PanelPicturesProbe::readSlowly();
         // Picture 16 is read ahead once picture 15 has been shown.
-        PanelPictures().at(14);
+        PanelPictures().at(14, 1);
         const bool bStarted = PanelPictures::isRead(15);
         app.reset();
         return bStarted && !PanelPictures::isBeingRead(15) ? 0 : 1;

@@ -17,6 +17,8 @@ private slots:
     void pictures_data();
     void pictures();
     void catPicturesAreProgressive();
+    void doubledPictures_data();
+    void doubledPictures();
     void iconFileHoldsSevenBitmaps();
     void windowIconEntries();
     void styleSheetIsExact();
@@ -41,8 +43,13 @@ void TestResources::pictures_data()
     QTest::addColumn<int>("colourType");
 
     for (int i = 1; i <= 16; ++i) {
-        const QString path = QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(i);
-        QTest::newRow(qPrintable(path)) << path << QByteArray("jpeg") << QSize(256, 256) << -1;
+        for (const char *suffix : {"", "@2x"}) {
+            const QString path =
+                QStringLiteral(":/MainWindow/Resources/kitties/%1%2.jpg").arg(i).arg(suffix);
+            const int nSize = *suffix ? 512 : 256;
+            QTest::newRow(qPrintable(path))
+                << path << QByteArray("jpeg") << QSize(nSize, nSize) << -1;
+        }
     }
     const struct
     {
@@ -50,9 +57,12 @@ void TestResources::pictures_data()
         int nSize;
         int nColourType;
     } pngs[] = {
-        {"favicon_16.png", 16, 6},  {"favicon_24.png", 24, 6}, {"favicon_32.png", 32, 6},
-        {"T2048_pink.png", 120, 6}, {"win_300.png", 300, 6},   {"lose_300.png", 300, 4},
-        {"error.png", 100, 6},      {"help_128.png", 128, 4},
+        {"favicon_16.png", 16, 6},   {"favicon_24.png", 24, 6},    {"favicon_32.png", 32, 6},
+        {"favicon_48.png", 48, 6},   {"favicon_48@2x.png", 96, 6}, {"favicon_64.png", 64, 6},
+        {"favicon_128.png", 128, 6}, {"T2048_pink.png", 120, 6},   {"T2048_pink@2x.png", 240, 6},
+        {"win_300.png", 300, 6},     {"win_300@2x.png", 600, 6},   {"lose_300.png", 300, 4},
+        {"lose_300@2x.png", 600, 4}, {"error.png", 100, 6},        {"error@2x.png", 200, 6},
+        {"help_128.png", 128, 4},    {"help_128@2x.png", 256, 4},
     };
     for (const auto &png : pngs) {
         const QString path = QStringLiteral(":/MainWindow/Resources/") + QLatin1String(png.file);
@@ -86,13 +96,58 @@ void TestResources::pictures()
 void TestResources::catPicturesAreProgressive()
 {
     for (int i = 1; i <= 16; ++i) {
-        QFile file(QStringLiteral(":/MainWindow/Resources/kitties/%1.jpg").arg(i));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray data = file.readAll();
-        // SOF2 starts a progressive frame; SOF0 a baseline one.
-        QVERIFY2(data.contains("\xFF\xC2"), qPrintable(file.fileName()));
-        QVERIFY2(!data.contains("\xFF\xC0"), qPrintable(file.fileName()));
+        for (const char *suffix : {"", "@2x"}) {
+            QFile file(
+                QStringLiteral(":/MainWindow/Resources/kitties/%1%2.jpg").arg(i).arg(suffix));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray data = file.readAll();
+            // SOF2 starts a progressive frame; SOF0 a baseline one.
+            QVERIFY2(data.contains("\xFF\xC2"), qPrintable(file.fileName()));
+            QVERIFY2(!data.contains("\xFF\xC0"), qPrintable(file.fileName()));
+        }
     }
+}
+
+void TestResources::doubledPictures_data()
+{
+    QTest::addColumn<QString>("picture");
+    for (int i = 1; i <= 16; ++i)
+        QTest::newRow(qPrintable(QString::number(i))) << QStringLiteral("kitties/%1.jpg").arg(i);
+    for (const char *file : {"favicon_48.png", "T2048_pink.png", "win_300.png", "lose_300.png",
+                             "error.png", "help_128.png"})
+        QTest::newRow(file) << QString::fromLatin1(file);
+}
+
+// Each @2x file is its picture at twice the pixels, which Qt reads with the
+// ratio 2: made smaller, it is the picture of its own file, not another.
+void TestResources::doubledPictures()
+{
+    QFETCH(QString, picture);
+    const QString folder = QStringLiteral(":/MainWindow/Resources/");
+    const int nDot = picture.lastIndexOf(QLatin1Char('.'));
+    const QImage single = QImage(folder + picture).convertToFormat(QImage::Format_ARGB32);
+    const QImage doubled =
+        QImage(folder + picture.left(nDot) + QStringLiteral("@2x") + picture.mid(nDot))
+            .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(doubled.size(), single.size() * 2);
+    QCOMPARE(doubled.devicePixelRatio(), 2.0);
+
+    const QImage halved =
+        doubled.scaled(single.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32);
+    qint64 nSum = 0;
+    for (int y = 0; y < single.height(); ++y) {
+        for (int x = 0; x < single.width(); ++x) {
+            const QRgb a = single.pixel(x, y);
+            const QRgb b = halved.pixel(x, y);
+            nSum += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) +
+                qAbs(qBlue(a) - qBlue(b)) + qAbs(qAlpha(a) - qAlpha(b));
+        }
+    }
+    // Levels of 255 a channel differs by on average: the antialiased edges
+    // and the JPEG's artefacts, no more.
+    const double difference = double(nSum) / (4.0 * single.width() * single.height());
+    QVERIFY2(difference < 4, qPrintable(QString::number(difference)));
 }
 
 void TestResources::iconFileHoldsSevenBitmaps()
@@ -138,14 +193,18 @@ void TestResources::iconFileHoldsSevenBitmaps()
 void TestResources::windowIconEntries()
 {
     const QIcon icon = productWindowIcon();
+    // At ratio 1, without the 96 px picture that only a screen of a higher
+    // ratio takes.
     QCOMPARE(icon.availableSizes(),
              (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48),
-                           QSize(64, 64), QSize(96, 96), QSize(128, 128), QSize(256, 256)}));
-    // Qt never scales an icon picture up: the large entries all show the one
-    // 120 px tile.
-    QCOMPARE(icon.pixmap(QSize(256, 256)).size(), QSize(120, 120));
-    QCOMPARE(icon.pixmap(QSize(48, 48)).size(), QSize(48, 48));
-    QCOMPARE(icon.pixmap(QSize(16, 16)).size(), QSize(16, 16));
+                           QSize(64, 64), QSize(128, 128)}));
+    // Every size is its own drawing, shown as it is: Qt never scales an icon
+    // picture up.
+    for (const int nSize : {16, 24, 32, 48, 64, 128}) {
+        const QImage file(QStringLiteral(":/MainWindow/Resources/favicon_%1.png").arg(nSize));
+        const QImage shown = icon.pixmap(QSize(nSize, nSize)).toImage();
+        QCOMPARE(shown, file.convertToFormat(shown.format()));
+    }
 }
 
 void TestResources::styleSheetIsExact()

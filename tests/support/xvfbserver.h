@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
 // An Xvfb of a test's own, on a display it picks itself, beside the one the
@@ -15,15 +16,20 @@ class XvfbServer
 public:
     ~XvfbServer() { endProcess(m_server); }
 
-    // Its display (":N"), or an empty string when it did not start.
-    QString start(const QSize &screen)
+    // Its display (":N"), or an empty string when it did not start; options
+    // such as -dpi come after the screen's.
+    QString start(const QSize &screen, const QStringList &options = QStringList())
     {
         // The server picks a free display and tells its number.
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        const QStringList arguments = {
+            QStringLiteral("-displayfd"),
+            QStringLiteral("1"),
+            QStringLiteral("-screen"),
+            QStringLiteral("0"),
+            QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+            QStringLiteral("-nolisten"),
+            QStringLiteral("tcp")};
+        m_server.start(QStringLiteral("Xvfb"), arguments + options);
         if (!m_server.waitForStarted(10000) ||
             !QTest::qWaitFor([&] { return m_server.canReadLine(); }, 20000))
             return QString();

@@ -129,7 +129,7 @@ void TestMainWindow::iconsComeAfterTheFirstFrame()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(window.testAttribute(Qt::WA_SetWindowIcon));
-    QCOMPARE(window.windowIcon().availableSizes().size(), 8);
+    QCOMPARE(window.windowIcon().availableSizes().size(), 6);
     // The application's own icon, favicon.ico's seven pictures, comes with it.
     QCOMPARE(QApplication::windowIcon().availableSizes().size(), 7);
 }

@@ -196,6 +196,24 @@ step_and_save() {
     return 1
 }
 
+# Opens the Nth item of the Help menu from the keyboard, as a player would,
+# and waits for the box whose title matches. Keys typed while a newly started
+# game still settles can be lost, so it tries again; a click on the board
+# (too short to step) closes whatever an earlier try left open.
+open_help_item() {
+    local attempt downs
+    downs=$(printf 'Down %.0s' $(seq "$1"))
+    for attempt in 1 2 3; do
+        activate "$window" || return 1
+        # shellcheck disable=SC2086 # one word per key
+        xdotool key --delay 300 alt Right Right $downs Return
+        wait_up_to 30 xdotool search --onlyvisible --name "$2" && return 0
+        echo "  no box after try $attempt: trying again" >&2
+        xdotool mousemove --window "$window" 400 300 click 1
+    done
+    return 1
+}
+
 # Starts Wine's notepad and gives it the keyboard; its window in notepad.
 notepad=
 start_notepad() {
