@@ -77,14 +77,14 @@ public:
     // How many key presses a weston started OnXDisplay has sent its clients.
     int keyPressesSent() const
     {
-        return countSent(QStringLiteral("wl_keyboard@\\d+\\.key\\(\\d+, \\d+, \\d+, 1\\)"));
+        return countSent(QStringLiteral("wl_keyboard[@#]\\d+\\.key\\(\\d+, \\d+, \\d+, 1\\)"));
     }
 
     // How many times a weston started OnXDisplay has given a client's window
     // the keyboard; the keys it sends after go to that window.
     int keyboardEntriesSent() const
     {
-        return countSent(QStringLiteral("wl_keyboard@\\d+\\.enter\\("));
+        return countSent(QStringLiteral("wl_keyboard[@#]\\d+\\.enter\\("));
     }
 
     // The compositor goes away at once, as when it crashes.
@@ -112,7 +112,9 @@ private:
     // The events of its log that match the pattern.
     int countSent(const QString &event) const
     {
-        const QRegularExpression sent(QStringLiteral("\\] client \\S+ ev ") + event);
+        // Weston 14 (Debian 13) names the client's process too.
+        const QRegularExpression sent(QStringLiteral("\\] client \\S+ (?:\\(PID \\d+\\) )?ev ") +
+                                      event);
         int nSent = 0;
         for (QRegularExpressionMatchIterator it = sent.globalMatch(log()); it.hasNext(); it.next())
             ++nSent;
