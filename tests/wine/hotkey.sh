@@ -150,6 +150,18 @@ game_runs_as_its_process() {
 # they are typed, as a busy GUI thread would be, so that Wine hands it all of
 # them at once: WM_HOTKEY, a posted message, then comes ahead of the keyboard
 # messages typed before it. Ten fresh games, as a lost key may be rare.
+# Presses c until the game has saved the Classic colours: on a busy machine
+# a key typed before Wine has given the game the keyboard goes elsewhere, and
+# pressing it again leaves the colours as they are.
+press_c_until_classic() {
+    local try
+    for ((try = 1; try <= 10; try++)); do
+        xdotool key c
+        wait_up_to 3 saved_is MainWindow/pActionThemeClassic true && return 0
+    done
+    return 1
+}
+
 test_keys_before_escape_are_saved() {
     local round rounds=10 gap typed lost=0 board score
     for ((round = 1; round <= rounds; round++)); do
@@ -160,9 +172,7 @@ test_keys_before_escape_are_saved() {
         activate "$window" || return 1
         # A key the game answers with a save, and the board stays: the stop
         # then comes after Wine has given the game the keyboard.
-        xdotool key c
-        expect "c to switch to the Classic colours and save" \
-            wait_for saved_is MainWindow/pActionThemeClassic true || return 1
+        expect "c to switch to the Classic colours and save" press_c_until_classic || return 1
         expect "the game still on the diagonal" saved_is GameAlgorithm/GameAlgorithm4x4 "4 $diagonal" ||
             return 1
         expect "the game to run as process $game_pid" game_runs_as_its_process || return 1
