@@ -1,4 +1,5 @@
 #include "boardshot.h"
+#include "rectangletext.h"
 #include "savedgame.h"
 #include "scaleddesktop.h"
 #include "x11maximise.h"
@@ -23,15 +24,6 @@ const SavedGame pairedBoard{4, {2, 2, 4, 4, 0, 0, 0, 2, 4, 0, 0, 2, 4, 4, 8, 8},
 // A side panel's frame at score 0: the 64-pixel picture and a gap of the
 // board's spacing (4 on 4×4) on each side, in logical pixels.
 const int PanelFrameSide = 72;
-
-QString describe(const QRect &rect)
-{
-    return QStringLiteral("%1×%2 at %3,%4")
-        .arg(rect.width())
-        .arg(rect.height())
-        .arg(rect.x())
-        .arg(rect.y());
-}
 
 } // namespace
 

@@ -21,21 +21,14 @@ struct SizeHints
     QSize base;
 };
 
-// What a test does to an X desktop and asks of it besides its pixels: the
-// desktop's X resources (Xft.dpi, as xrdb -merge sets them), a panel along
-// the bottom edge that takes room from the windows, the work area the window
-// manager leaves them, and a window's size hints. The connection, and with it the panel, stays
-// until the object goes.
-class X11Desktop
+// What a test does to an X desktop and asks of it beyond the screen's
+// windows and pixels: the desktop's X resources (Xft.dpi, as xrdb -merge sets
+// them), a panel along the bottom edge that takes room from the windows, the
+// work area the window manager leaves them, and a window's size hints. The
+// connection, and with it the panel, stays until the object goes.
+class X11Desktop : public X11Screen
 {
 public:
-    X11Desktop()
-        : m_pConnection(xcb_connect(nullptr, nullptr))
-    {
-        m_pScreen = xcb_setup_roots_iterator(xcb_get_setup(m_pConnection)).data;
-    }
-    ~X11Desktop() { xcb_disconnect(m_pConnection); }
-
     bool isConnected() const { return xcb_connection_has_error(m_pConnection) == 0; }
 
     // Adds resource lines ("Xft.dpi: 144") to those on the root window, which
@@ -80,7 +73,7 @@ public:
     // The room the window manager leaves to windows on the first desktop.
     QRect workArea() const
     {
-        const QVector<quint32> area = property(m_pScreen->root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+        const QVector<quint32> area = property(m_pScreen->root, "_NET_WORKAREA");
         if (area.size() < 4)
             return QRect();
         return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
@@ -90,7 +83,7 @@ public:
     {
         // flags, x, y, width, height, minimum, maximum, increment, aspects,
         // base, gravity
-        const QVector<quint32> hints = property(window, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+        const QVector<quint32> hints = property(window, "WM_NORMAL_HINTS");
         SizeHints sizes;
         if (hints.size() < 17)
             return sizes;
@@ -114,14 +107,6 @@ private:
             xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
     }
 
-    xcb_atom_t atom(const char *name) const
-    {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            m_pConnection, xcb_intern_atom(m_pConnection, 0, uint16_t(std::strlen(name)), name),
-            nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
     QByteArray rootText(xcb_atom_t property) const
     {
         Reply<xcb_get_property_reply_t> reply(
@@ -134,23 +119,6 @@ private:
         return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
                           xcb_get_property_value_length(reply.get()));
     }
-
-    QVector<quint32> property(xcb_window_t window, const char *name, xcb_atom_t type) const
-    {
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_pConnection, xcb_get_property(m_pConnection, 0, window, atom(name), type, 0, 64),
-            nullptr));
-        QVector<quint32> values;
-        if (!reply || reply->format != 32)
-            return values;
-        const auto *pData = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
-        for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
-            values.append(pData[i]);
-        return values;
-    }
-
-    xcb_connection_t *m_pConnection;
-    xcb_screen_t *m_pScreen;
 };
 
 #endif // NUMBRAVA_X11DESKTOP_H

@@ -89,7 +89,7 @@ public:
             .copy();
     }
 
-private:
+protected:
     xcb_atom_t atom(const char *name) const
     {
         Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(

@@ -1,4 +1,5 @@
 #include "colourfind.h"
+#include "rectangletext.h"
 #include "scaleddesktop.h"
 #include "x11desktop.h"
 #include "x11maximise.h"
@@ -22,20 +23,6 @@ const QRgb nameColour = qRgb(0xfd, 0x97, 0xa2);
 
 const QString helpTitle = QStringLiteral("Help - Numbrava");
 const QString aboutTitle = QStringLiteral("About - Numbrava");
-
-QString describe(const QRect &rect)
-{
-    return QStringLiteral("%1×%2 at %3,%4")
-        .arg(rect.width())
-        .arg(rect.height())
-        .arg(rect.x())
-        .arg(rect.y());
-}
-
-QString describe(const QSize &size)
-{
-    return QStringLiteral("%1×%2").arg(size.width()).arg(size.height());
-}
 
 // The visible top-level window of that title, or 0.
 xcb_window_t findWindow(const QString &title)

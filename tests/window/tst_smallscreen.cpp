@@ -1,5 +1,6 @@
 #include "colourfind.h"
 #include "openboxsession.h"
+#include "rectangletext.h"
 #include "savedgame.h"
 #include "x11screen.h"
 #include "x11session.h"
@@ -55,15 +56,6 @@ bool usesGlx(qint64 nPid)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(nPid));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqxcb-glx-integration");
-}
-
-QString describe(const QRect &rect)
-{
-    return QStringLiteral("%1×%2 at %3,%4")
-        .arg(rect.width())
-        .arg(rect.height())
-        .arg(rect.x())
-        .arg(rect.y());
 }
 
 } // namespace
