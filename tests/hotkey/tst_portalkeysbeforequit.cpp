@@ -79,17 +79,26 @@ QString boundSession(const PortalSession &portal, int nGame)
 // server has sent them on. Where the game's bus thread runs, the shortcut
 // has reached the game's side of the bus before the game goes on, as the
 // ping that follows it tells.
-bool typeThenQuitWhileBusy(GameProcess &game, Busy busy, const QByteArray &readers,
-                           const PortalSession &portal, const QString &session,
-                           const std::function<bool()> &typeKeys)
+// The step that failed, or an empty string when all went well.
+QString typeThenQuitWhileBusy(GameProcess &game, Busy busy, const QByteArray &readers,
+                              const PortalSession &portal, const QString &session,
+                              const std::function<bool()> &typeKeys)
 {
     BusyGame busyGame(game, busy, readers);
     if (!busyGame.start())
-        return false;
-    const bool bSent = typeKeys() && portal.activate(QStringLiteral("escape")) &&
-        QTest::qWaitFor([&] { return portal.activationsSent(session) == 1; }, 20000) &&
-        (busy == GameStopped || portal.answersPing(PortalSession::sessionOwner(session)));
-    return busyGame.end() && bSent;
+        return QStringLiteral("the game could not be made busy");
+    QString failed;
+    if (!typeKeys())
+        failed = QStringLiteral("the compositor or X server did not send the keys on");
+    else if (!portal.activate(QStringLiteral("escape")))
+        failed = QStringLiteral("the desktop did not take the order to fire Esc");
+    else if (!QTest::qWaitFor([&] { return portal.activationsSent(session) == 1; }, 20000))
+        failed = QStringLiteral("the portal did not send the game Activated");
+    else if (busy != GameStopped && !portal.answersPing(PortalSession::sessionOwner(session)))
+        failed = QStringLiteral("the game's bus thread did not answer a ping");
+    if (!busyGame.end() && failed.isEmpty())
+        failed = QStringLiteral("the game could not be let go");
+    return failed;
 }
 
 QString lossReport(const QStringList &losses)
@@ -184,8 +193,9 @@ void TestPortalKeysBeforeQuit::waylandStepsBeforeQuitAreSaved()
                  "the game did not take c");
 
         // Qt's Wayland platform reads with two threads of this name.
-        QVERIFY(
-            typeThenQuitWhileBusy(game, Busy(busy), "WaylandEventThr", portal, session, typeKeys));
+        const QString failed =
+            typeThenQuitWhileBusy(game, Busy(busy), "WaylandEventThr", portal, session, typeKeys);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         checkRound(game, nRound, losses);
         if (QTest::currentTestFailed())
             return;
@@ -221,8 +231,9 @@ void TestPortalKeysBeforeQuit::xwaylandStepsBeforeQuitAreSaved()
         GameProcess::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
 
         // Qt's X11 platform reads with one thread of this name.
-        QVERIFY(
-            typeThenQuitWhileBusy(game, Busy(busy), "QXcbEventQueue", portal, session, typeKeys));
+        const QString failed =
+            typeThenQuitWhileBusy(game, Busy(busy), "QXcbEventQueue", portal, session, typeKeys);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         checkRound(game, nRound, losses);
         if (QTest::currentTestFailed())
             return;
