@@ -184,13 +184,17 @@ void TestPortalKeysBeforeQuit::waylandStepsBeforeQuitAreSaved()
         // colours, which the game saves, and leaves the board as it is. The
         // toolkit takes shortcuts only once it has made the window active,
         // which may come after the keyboard.
-        QVERIFY2(pressUntilSaved({QStringLiteral("c")}, 6,
-                                 [&] {
-                                     return game.store()
-                                         ->value(QStringLiteral("MainWindow/pActionThemeClassic"))
-                                         .toBool();
-                                 }) > 0,
-                 "the game did not take c");
+        const int nPressesBefore = weston.keyPressesSent();
+        const int nPressesOfC = pressUntilSaved({QStringLiteral("c")}, 6, [&] {
+            return game.store()->value(QStringLiteral("MainWindow/pActionThemeClassic")).toBool();
+        });
+        QVERIFY2(nPressesOfC > 0, "the game did not take c");
+        // On a busy machine a c typed again may still be on its way, and the
+        // count of keys sent on below would take it for an arrow.
+        QVERIFY2(
+            QTest::qWaitFor([&] { return weston.keyPressesSent() == nPressesBefore + nPressesOfC; },
+                            20000),
+            "the compositor did not send every c on");
 
         // Qt's Wayland platform reads with two threads of this name.
         const QString failed =
