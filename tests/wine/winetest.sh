@@ -101,8 +101,7 @@ start_desktop 1920x1080
 # and writes Linux menu entries for Start-menu shortcuts: neither here.
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-if ! bounded 300 "wineboot --init" wineboot --init >"$work/wineboot.log" 2>&1 ||
-    ! bounded 300 "the new prefix's start-up" wineserver -w; then
+if ! tests/wine/newprefix "$WINEPREFIX"; then
     echo "Wine's prefix could not be made; no test ran"
     exit 1
 fi
