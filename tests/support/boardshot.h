@@ -86,37 +86,46 @@ struct Board
     QString failure; // why no board of four by four cells was found
 };
 
+// How many pixels of cells' colours each column (Qt::Vertical) or each row
+// (Qt::Horizontal) of area holds.
+inline std::vector<int> cellPixels(const QImage &image, const QRect &area,
+                                   Qt::Orientation orientation)
+{
+    const bool bColumns = orientation == Qt::Vertical;
+    std::vector<int> counts(std::size_t(bColumns ? area.width() : area.height()));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (isCellColour(at(image, x, y)))
+                ++counts[std::size_t(bColumns ? x - area.left() : y - area.top())];
+        }
+    }
+    return counts;
+}
+
+// The bands of columns or rows that hold at least half of the most any of
+// them holds; a cell is wider than a stray column or two of old pixels.
+inline auto bandsOfCells(const std::vector<int> &counts)
+{
+    const int nMost = counts.empty() ? 0 : *std::max_element(counts.cbegin(), counts.cend());
+    return runs(int(counts.size()), 3,
+                [&](int i) { return nMost > 0 && counts[std::size_t(i)] * 2 >= nMost; });
+}
+
 // The board inside area: the columns, then within them the rows, where
 // cells' colours make up at least half of the most any column holds. The side
 // panels' frames are too small to count, their pictures lie outside.
 inline Board findBoard(const QImage &image, const QRect &area)
 {
     Board board;
-    std::vector<int> columns(std::size_t(area.width()));
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            columns[std::size_t(x - area.left())] += isCellColour(at(image, x, y)) ? 1 : 0;
-    }
-    const int nMostInColumn = *std::max_element(columns.cbegin(), columns.cend());
-    // A cell is wider than a stray column or two of old pixels.
-    const auto boardColumns = runs(area.width(), 3, [&](int i) {
-        return columns[std::size_t(i)] * 2 >= nMostInColumn && nMostInColumn > 0;
-    });
+    const auto boardColumns = bandsOfCells(cellPixels(image, area, Qt::Vertical));
     if (boardColumns.empty()) {
         board.failure = QStringLiteral("no cells");
         return board;
     }
     const int nLeft = area.left() + boardColumns.front().first;
     const int nRight = area.left() + boardColumns.back().second;
-    std::vector<int> rows(std::size_t(area.height()));
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = nLeft; x <= nRight; ++x)
-            rows[std::size_t(y - area.top())] += isCellColour(at(image, x, y)) ? 1 : 0;
-    }
-    const int nMostInRow = *std::max_element(rows.cbegin(), rows.cend());
-    const auto boardRows = runs(area.height(), 3, [&](int i) {
-        return rows[std::size_t(i)] * 2 >= nMostInRow && nMostInRow > 0;
-    });
+    const auto boardRows = bandsOfCells(cellPixels(
+        image, QRect(QPoint(nLeft, area.top()), QPoint(nRight, area.bottom())), Qt::Horizontal));
     if (boardRows.empty()) {
         board.failure = QStringLiteral("no rows of cells");
         return board;
